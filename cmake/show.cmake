@@ -1,0 +1,34 @@
+# add_program_image(TARGET DOS_NAME SOURCES...)
+# A program image is a module whose file name is its DOS name, with one exported
+# entry `program_entry`. It links its own copy of common and libpc dynamically.
+function(add_program_image target dos_name)
+  add_library(${target} MODULE ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${dos_name}
+    LIBRARY_OUTPUT_DIRECTORY ${SHOW_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # Unique symbols would keep an image loaded after its program ends; every run
+  # of a program must start from its initial data.
+  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  target_link_libraries(${target} PRIVATE pc_lib)
+  if(TARGET common)
+    target_link_libraries(${target} PRIVATE common)
+  endif()
+endfunction()
+
+# embed_data(OUT_CPP SYMBOL INPUT_FILE): a C++ source defining
+#   extern const unsigned char SYMBOL[]; extern const unsigned long SYMBOL_size;
+function(embed_data out_cpp symbol input)
+  add_custom_command(OUTPUT ${out_cpp}
+    COMMAND embed_tool ${symbol} ${input} ${out_cpp}
+    DEPENDS embed_tool ${input}
+    COMMENT "Embedding ${symbol}")
+endfunction()
+
+# add_show_test(NAME SOURCES... [LIBS libs...]): a GoogleTest executable run by ctest.
+function(add_show_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

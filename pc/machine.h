@@ -1,0 +1,209 @@
+// The machine: memory, the port bus, the event schedule in integer time, the
+// interrupt flag and interrupt dispatch, and the devices. Hosts drive it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc.h"
+#include "scheduler.h"
+
+namespace pc {
+
+class Pic;
+class Pit;
+class Keyboard;
+class Vga;
+class VideoBios;
+class Dos;
+class SoundOutput;
+class EventLog;
+class Host;
+
+// A device that answers on I/O ports. 16-bit accesses split into two byte
+// accesses (low byte at the port, high byte at port + 1) unless overridden.
+class PortDevice {
+public:
+    virtual ~PortDevice() = default;
+    virtual uint8_t in8(uint16_t port) = 0;
+    virtual void out8(uint16_t port, uint8_t value) = 0;
+    virtual uint16_t in16(uint16_t port) { return uint16_t(in8(port) | in8(uint16_t(port + 1)) << 8); }
+    virtual void out16(uint16_t port, uint16_t value) {
+        out8(port, uint8_t(value));
+        out8(uint16_t(port + 1), uint8_t(value >> 8));
+    }
+};
+
+// Thrown through the running program when the PC is switched off (window
+// closed, time bound reached).
+struct PowerOff {
+    std::string reason;
+    int status;
+};
+
+// Thrown by DOS terminate; caught by the EXEC that started the program.
+struct ProgramExit {
+    uint8_t code;
+};
+
+struct MachineConfig {
+    std::string dos_dir = ".";   // the current directory of DOS
+    bool gus = true;
+    uint16_t gus_port = 0x220;
+};
+
+class Machine {
+public:
+    static constexpr uint64_t ns_per_s = 1'000'000'000;
+    static constexpr uint32_t memory_size = 0x100000;
+
+    explicit Machine(MachineConfig config = {});
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The machine the program API reaches (one per process at a time).
+    static Machine& current();
+    static Machine* current_or_null();
+
+    const MachineConfig& config() const { return config_; }
+
+    // ---- Time and events ----
+    uint64_t now() const { return now_; }
+    Scheduler& scheduler() { return scheduler_; }
+    // Runs every event due up to time t in order, taking interrupts as they come, then sets now to t.
+    void run_until(uint64_t t);
+    // Runs events until an interrupt has been taken by the main flow (idle).
+    void run_until_interrupt();
+    uint64_t interrupts_taken() const { return interrupts_taken_; }
+
+    void set_host(Host* host) { host_ = host; }
+    Host* host() const { return host_; }
+    // Called at every entry from the main flow: throws PowerOff once switched off.
+    void check_power();
+    void power_off(std::string reason, int status);
+    bool powered_off() const { return power_off_.load(std::memory_order_acquire); }
+
+    // ---- Memory ----
+    uint8_t* memory() { return memory_.data(); }
+    uint8_t read8(uint32_t linear);
+    void write8(uint32_t linear, uint8_t value);
+    uint16_t read16(uint32_t linear) { return uint16_t(read8(linear) | read8(linear + 1) << 8); }
+    void write16(uint32_t linear, uint16_t value) {
+        write8(linear, uint8_t(value));
+        write8(linear + 1, uint8_t(value >> 8));
+    }
+    FarPtr vector(uint8_t n) const;
+    void set_vector(uint8_t n, FarPtr p);
+
+    // ---- Ports ----
+    void map_ports(uint16_t first, uint16_t count, PortDevice* device);
+    void unmap_ports(uint16_t first, uint16_t count);
+    uint8_t port_in8(uint16_t port);
+    uint16_t port_in16(uint16_t port);
+    void port_out8(uint16_t port, uint8_t value);
+    void port_out16(uint16_t port, uint16_t value);
+
+    // ---- Processor: interrupt flag, dispatch, handlers ----
+    bool interrupts_enabled() const;
+    void cli();
+    void sti();
+    void raise_irq(int irq);
+    // Takes pending interrupts while the running context has interrupts enabled.
+    void service_interrupts();
+    bool in_interrupt() const { return !contexts_.empty(); }
+    // Runs the handler at a far address (an INT or a far jump to it).
+    void call_far(FarPtr target);
+    // Gives a handler a far address; `owner` names the image it belongs to (0 = the PC's BIOS).
+    FarPtr register_handler(Handler handler, int owner);
+    void unregister_owner(int owner);
+    int owner_of(FarPtr p) const;
+
+    // ---- Devices ----
+    Pic& pic() { return *pic_; }
+    Pit& pit() { return *pit_; }
+    Keyboard& keyboard() { return *keyboard_; }
+    Vga& vga() { return *vga_; }
+    VideoBios& video_bios() { return *video_bios_; }
+    Dos& dos() { return *dos_; }
+    SoundOutput& sound() { return *sound_; }
+    EventLog& log() { return *log_; }
+    // Extra devices owned by the machine (the sound card).
+    void add_device(std::shared_ptr<void> device) { extra_devices_.push_back(std::move(device)); }
+
+private:
+    struct HandlerEntry {
+        Handler handler;
+        int owner;
+    };
+    struct Context {
+        bool interrupts_enabled;
+    };
+    void dispatch(int vector);
+
+    MachineConfig config_;
+    std::vector<uint8_t> memory_;
+    std::array<PortDevice*, 0x10000> ports_{};
+    Scheduler scheduler_;
+    uint64_t now_ = 0;
+    Host* host_ = nullptr;
+    std::atomic<bool> power_off_{false};
+    std::string power_off_reason_;
+    int power_off_status_ = 0;
+
+    bool main_if_ = true;
+    std::vector<Context> contexts_;
+    uint64_t interrupts_taken_ = 0;
+    std::map<uint32_t, HandlerEntry> handlers_;      // by linear address
+    std::map<std::pair<Handler, int>, FarPtr> handler_addresses_;
+    std::map<int, uint16_t> owner_next_offset_;
+
+    std::unique_ptr<Pic> pic_;
+    std::unique_ptr<Pit> pit_;
+    std::unique_ptr<Keyboard> keyboard_;
+    std::unique_ptr<Vga> vga_;
+    std::unique_ptr<VideoBios> video_bios_;
+    std::unique_ptr<Dos> dos_;
+    std::unique_ptr<SoundOutput> sound_;
+    std::unique_ptr<EventLog> log_;
+    std::vector<std::shared_ptr<void>> extra_devices_;
+    Machine* previous_current_ = nullptr;
+};
+
+// How the machine's time passes for the main flow: virtual (headless) or real (window).
+class Host {
+public:
+    virtual ~Host() = default;
+    // The main flow waits until time t (a status read that found nothing new).
+    virtual void wait_until(Machine& m, uint64_t t) = 0;
+    // The main flow halts until the next interrupt.
+    virtual void idle(Machine& m) = 0;
+    // The main flow enabled interrupts while some are pending.
+    virtual void interrupts_pending(Machine& m) { m.service_interrupts(); }
+    // Every main-flow entry into the machine passes here (real time updates the clock).
+    virtual void touch(Machine&) {}
+    // The monitor took the picture of frame `index` (frames counted from power-on).
+    virtual void frame_shown(Machine&, uint64_t /*index*/) {}
+};
+
+// Virtual time: the clock moves only when the main flow waits.
+class VirtualTimeHost : public Host {
+public:
+    void wait_until(Machine& m, uint64_t t) override {
+        m.run_until(t);
+        m.check_power();
+    }
+    void idle(Machine& m) override {
+        m.run_until_interrupt();
+        m.check_power();
+    }
+};
+
+}  // namespace pc

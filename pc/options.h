@@ -1,0 +1,29 @@
+// The options of the `pc` command.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace pc {
+
+struct Options {
+    bool headless = false;
+    std::string keys;        // key script file
+    std::string out;         // output directory
+    std::set<uint64_t> shots;
+    double max_seconds = 600;
+    bool gus = true;
+    uint16_t gus_port = 0x220;
+    std::string program;
+};
+
+// Parses argv; on an error returns false with a message.
+bool parse_options(int argc, char** argv, Options& o, std::string& error);
+extern const char* const usage;
+
+// The hosts: each returns the process exit status.
+int run_headless(const Options& o);
+int run_window(const Options& o);
+
+}  // namespace pc

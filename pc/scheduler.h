@@ -1,0 +1,49 @@
+// The event schedule: callbacks at integer times (nanoseconds since power-on),
+// in time order, events at the same time in the order they were scheduled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+
+namespace pc {
+
+class Scheduler {
+public:
+    using Id = std::pair<uint64_t, uint64_t>;   // (time, sequence)
+    static constexpr Id none{UINT64_MAX, UINT64_MAX};
+
+    Id at(uint64_t time, std::function<void()> fn) {
+        Id id{time, next_seq_++};
+        events_.emplace(id, std::move(fn));
+        return id;
+    }
+    void cancel(Id& id) {
+        if (id != none) events_.erase(id);
+        id = none;
+    }
+    bool empty() const { return events_.empty(); }
+    uint64_t next_time() const { return events_.empty() ? UINT64_MAX : events_.begin()->first.first; }
+    // Removes and returns the first event if it is due at or before t.
+    bool pop_due(uint64_t t, uint64_t& time, std::function<void()>& fn) {
+        if (events_.empty() || events_.begin()->first.first > t) return false;
+        auto it = events_.begin();
+        time = it->first.first;
+        fn = std::move(it->second);
+        events_.erase(it);
+        return true;
+    }
+
+private:
+    std::map<Id, std::function<void()>> events_;
+    uint64_t next_seq_ = 0;
+};
+
+// The time of the k-th period of a clock counted from an origin, exact without
+// accumulated rounding: origin + floor(k * cycles * 1e9 / hz).
+inline uint64_t clock_time(uint64_t origin, uint64_t k, uint64_t cycles, uint64_t hz) {
+    return origin + uint64_t((unsigned __int128)k * cycles * 1'000'000'000ull / hz);
+}
+
+}  // namespace pc

@@ -1,0 +1,67 @@
+// The machine's sound output: stereo frames from the sound card at the card's
+// own rate, resampled with libsamplerate to 44100 Hz 16-bit stereo for the
+// sinks (the WAV file, the sound device). Without a source it is silence,
+// kept in step with the clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SRC_STATE_tag;
+
+namespace pc {
+
+class SoundOutput {
+public:
+    static constexpr uint32_t rate = 44100;
+    using Sink = std::function<void(const int16_t* frames, size_t count)>;
+
+    SoundOutput();
+    ~SoundOutput();
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
+
+    void add_sink(Sink sink) { sinks_.push_back(std::move(sink)); }
+    // The source renders up to a machine time when asked to (the end of a run).
+    void set_source(std::function<void(uint64_t)> flush) {
+        flush_ = std::move(flush);
+        has_source_ = bool(flush_);
+    }
+    bool has_source() const { return has_source_; }
+    // Everything up to machine time t is out.
+    void flush_until(uint64_t t) {
+        if (flush_) flush_(t);
+        else silence_until(t);
+    }
+    // Interleaved left/right frames, nominally in [-1, 1], at source_rate.
+    void push(uint32_t source_rate, const float* frames, size_t count);
+    // Silence up to machine time t (without a source).
+    void silence_until(uint64_t t);
+    uint64_t frames_out() const { return frames_out_; }
+
+private:
+    void emit(const float* frames, size_t count);
+
+    std::vector<Sink> sinks_;
+    bool has_source_ = false;
+    std::function<void(uint64_t)> flush_;
+    SRC_STATE_tag* src_ = nullptr;
+    std::vector<float> out_;
+    std::vector<int16_t> pcm_;
+    uint64_t frames_out_ = 0;
+};
+
+// Collects the output as a 16-bit stereo WAV file.
+class WavRecorder {
+public:
+    void append(const int16_t* frames, size_t count) { data_.insert(data_.end(), frames, frames + count * 2); }
+    bool write(const std::string& path) const;
+    const std::vector<int16_t>& samples() const { return data_; }
+
+private:
+    std::vector<int16_t> data_;
+};
+
+}  // namespace pc
