@@ -77,6 +77,10 @@ int run_headless(const Options& o) {
         if (!m.dos().run_program(o.program, code)) {
             std::fprintf(stderr, "pc: cannot load %s (DOS error %u)\n", o.program.c_str(), code);
             status = 2;
+        } else {
+            // The monitor goes on showing the screen the program left: take one more picture of it.
+            uint64_t shown = m.vga().frames();
+            while (m.vga().frames() == shown && !m.powered_off()) m.run_until(m.now() + 1'000'000);
         }
     } catch (const PowerOff& off) {
         std::fprintf(stderr, "pc: %s\n", off.reason.c_str());

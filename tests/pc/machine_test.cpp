@@ -1,0 +1,265 @@
+// The machine's devices against a machine in memory.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bios.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "pc.h"
+#include "pic.h"
+#include "pit.h"
+#include "vga.h"
+
+namespace {
+
+struct MachineTest : ::testing::Test {
+    pc::Machine m{pc::MachineConfig{".", false, 0x220}};
+    pc::VirtualTimeHost host;
+    void SetUp() override { m.set_host(&host); }
+
+    void crtc(uint8_t index, uint8_t value) { pc::outw(0x3D4, uint16_t(index | value << 8)); }
+    void unprotect() {
+        pc::outb(0x3D4, 0x11);
+        pc::outb(0x3D5, pc::inb(0x3D5) & 0x7F);
+    }
+    void unchained() {
+        pc::outw(0x3C4, 0x0604);
+        pc::outw(0x3C4, 0x0100);
+        pc::outw(0x3C4, 0x0300);
+    }
+};
+
+// ---- VGA geometry and refresh ----
+
+struct ModeCase {
+    const char* name;
+    std::vector<std::pair<uint8_t, uint8_t>> crtc;
+    int misc;   // -1: as mode 13h leaves it
+    int width, height;
+    uint64_t millihertz;
+    uint32_t pitch;
+};
+
+TEST_F(MachineTest, GeometryAndRefreshFollowTheRegisters) {
+    const ModeCase cases[] = {
+        {"mode 13h", {}, -1, 320, 200, 70086, 80},
+        {"unchained 320x200", {{0x14, 0x00}, {0x17, 0xE3}, {0x13, 0x28}}, -1, 320, 200, 70086, 80},
+        {"376x400",
+         {{0x00, 0x6E}, {0x01, 0x5D}, {0x02, 0x5E}, {0x03, 0x91}, {0x04, 0x62}, {0x05, 0x8F}, {0x09, 0x40},
+          {0x14, 0x00}, {0x17, 0xE3}, {0x13, 0x2F}},
+         0xE7, 376, 400, 68564, 94},
+        {"360x480",
+         {{0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E}, {0x05, 0x8A}, {0x06, 0x0D},
+          {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x13, 0x2D}, {0x14, 0x00},
+          {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}},
+         0xE7, 360, 480, 59979, 90},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::bios::set_video_mode(0x13);
+        if (!c.crtc.empty()) {
+            unchained();
+            unprotect();
+            for (auto [i, v] : c.crtc) crtc(i, v);
+        }
+        if (c.misc >= 0) pc::outb(0x3C2, uint8_t(c.misc));
+        pc::DisplayGeometry g = m.vga().geometry();
+        EXPECT_FALSE(g.text);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_NEAR(double(g.millihertz), double(c.millihertz), 2.0);
+        EXPECT_EQ(m.vga().crtc(0x13) * 2u, c.pitch);
+    }
+}
+
+TEST_F(MachineTest, FramesComeAtTheRefreshRateOfTheMode) {
+    pc::bios::set_video_mode(0x13);
+    m.run_until(m.now() + 100'000'000);   // the new timing starts with the next frame
+    uint64_t f0 = m.vga().frames(), t0 = m.now();
+    m.run_until(t0 + 10 * pc::Machine::ns_per_s);
+    EXPECT_NEAR(double(m.vga().frames() - f0), 700.86, 1.0);
+}
+
+TEST_F(MachineTest, RetraceStatusReadWaitsForTheNextEdge) {
+    pc::bios::set_video_mode(0x13);
+    // Two retrace waits in a row take two frames.
+    auto wait_retrace = [] {
+        while (pc::inb(0x3DA) & 8) {}
+        while (!(pc::inb(0x3DA) & 8)) {}
+    };
+    wait_retrace();
+    uint64_t t0 = m.now();
+    wait_retrace();
+    wait_retrace();
+    double frame_ns = 1e9 / 70.0863;
+    EXPECT_NEAR(double(m.now() - t0), 2 * frame_ns, 1000.0);
+    // Called during the retrace, the wait ends at the start of the next one.
+    EXPECT_TRUE(m.vga().in_retrace(m.now()));
+    uint64_t t1 = m.now();
+    wait_retrace();
+    EXPECT_NEAR(double(m.now() - t1), frame_ns, 1000.0);
+}
+
+// ---- VGA memory and registers ----
+
+TEST_F(MachineTest, ChainFourWritesOnePlaneByAddressMapMaskWritesSeveral) {
+    pc::bios::set_video_mode(0x13);
+    pc::pokeb(0xA000, 321, 0x55);   // pixel (1, 1): plane 1, offset 80
+    EXPECT_EQ(m.vga().plane(1)[80], 0x55);
+    EXPECT_EQ(m.vga().plane(0)[80], 0);
+    EXPECT_EQ(m.vga().plane(1)[321], 0);
+    unchained();
+    pc::outw(0x3C4, 0x0502);        // map mask: planes 0 and 2
+    pc::pokeb(0xA000, 1000, 0x77);
+    EXPECT_EQ(m.vga().plane(0)[1000], 0x77);
+    EXPECT_EQ(m.vga().plane(1)[1000], 0);
+    EXPECT_EQ(m.vga().plane(2)[1000], 0x77);
+    EXPECT_EQ(m.vga().plane(3)[1000], 0);
+}
+
+TEST_F(MachineTest, DacIndexAdvancesAfterEveryThirdByteAndKeepsSixBits) {
+    pc::outb(0x3C8, 254);
+    for (uint8_t v : {1, 2, 3, 4, 5, 0xFF, 7, 8, 9}) pc::outb(0x3C9, v);
+    const uint8_t* dac = m.vga().dac();
+    EXPECT_EQ(dac[254 * 3 + 0], 1);
+    EXPECT_EQ(dac[254 * 3 + 2], 3);
+    EXPECT_EQ(dac[255 * 3 + 0], 4);
+    EXPECT_EQ(dac[255 * 3 + 2], 63);
+    EXPECT_EQ(dac[0], 7);   // the index wraps from 255 to 0
+    EXPECT_EQ(dac[2], 9);
+}
+
+TEST_F(MachineTest, CrtcProtectionGuardsRegistersZeroToSeven) {
+    pc::bios::set_video_mode(0x13);   // mode 13h leaves bit 7 of 11h set
+    crtc(0x01, 0x12);
+    crtc(0x13, 0x2D);                  // above 07h: always written
+    EXPECT_EQ(m.vga().crtc(0x01), 0x4F);
+    EXPECT_EQ(m.vga().crtc(0x13), 0x2D);
+    crtc(0x07, 0xFF);                  // only the line compare bit gets through
+    EXPECT_EQ(m.vga().crtc(0x07), 0x1F);
+    unprotect();
+    crtc(0x01, 0x12);
+    EXPECT_EQ(m.vga().crtc(0x01), 0x12);
+    crtc(0x11, 0x8E);                  // protected again
+    crtc(0x00, 0x00);
+    EXPECT_EQ(m.vga().crtc(0x00), 0x5F);
+}
+
+TEST_F(MachineTest, PictureShowsTheDisplayStartAndThePaletteOfTheFrameStart) {
+    pc::bios::set_video_mode(0x13);
+    unchained();
+    pc::outw(0x3C4, 0x0F02);
+    for (int i = 0; i < 80; ++i) pc::pokeb(0xA000, uint16_t(80 + i), 5);   // row 1
+    pc::outb(0x3C8, 5);
+    for (uint8_t v : {63, 0, 0}) pc::outb(0x3C9, v);
+    pc::outw(0x3D4, 0x500D);           // display start 80: row 1 shows at the top
+    m.run_until(m.now() + 30'000'000);
+    pc::Image img = m.vga().last_picture();
+    ASSERT_EQ(img.width, 320);
+    EXPECT_EQ(img.rgb[0], 255);        // red at the top left
+    EXPECT_EQ(img.rgb[320 * 3], 0);    // row 1 shows row 2: black
+    // A palette written after the frame start shows from the next frame.
+    pc::outb(0x3C8, 5);
+    for (uint8_t v : {0, 63, 0}) pc::outb(0x3C9, v);
+    EXPECT_EQ(m.vga().last_picture().rgb[1], 0);
+    m.run_until(m.now() + 30'000'000);
+    EXPECT_EQ(m.vga().last_picture().rgb[1], 255);
+}
+
+// ---- Keyboard, PIC, timer ----
+
+std::vector<uint8_t> g_bytes;
+void record_kbd() {
+    g_bytes.push_back(pc::inb(0x60));
+    uint8_t c = pc::inb(0x61);
+    pc::outb(0x61, c | 0x80);
+    pc::outb(0x61, c & 0x7F);
+    pc::outb(0x20, 0x20);
+}
+void record_without_ack() {
+    g_bytes.push_back(pc::inb(0x60));
+    pc::outb(0x20, 0x20);
+}
+
+TEST_F(MachineTest, KeyBytesArriveThroughIrqOneWithTheAcknowledge) {
+    g_bytes.clear();
+    pc::dos::set_vector(9, pc::code_address(record_kbd));
+    m.keyboard().key_down(*pc::find_key("left"));
+    m.keyboard().key_up(*pc::find_key("left"));
+    m.keyboard().key_down(*pc::find_key("kp-left"));
+    m.keyboard().key_up(*pc::find_key("kp-left"));
+    m.run_until(m.now() + 50'000'000);
+    EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0xE0, 0x4B, 0xE0, 0xCB, 0x4B, 0xCB}));
+}
+
+TEST_F(MachineTest, NextByteWaitsForTheAcknowledgePulse) {
+    g_bytes.clear();
+    pc::dos::set_vector(9, pc::code_address(record_without_ack));
+    m.keyboard().send({0x1E, 0x9E});
+    m.run_until(m.now() + 50'000'000);
+    EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x1E}));
+    EXPECT_EQ(m.keyboard().queued(), 1u);
+}
+
+TEST_F(MachineTest, HeldKeyRepeatsItsMakeCode) {
+    g_bytes.clear();
+    pc::dos::set_vector(9, pc::code_address(record_kbd));
+    m.keyboard().key_down(*pc::find_key("down"));
+    m.run_until(m.now() + 1'000'000'000);
+    m.keyboard().key_up(*pc::find_key("down"));
+    m.run_until(m.now() + 10'000'000);
+    // The make at once, repeats after 500 ms at 10.9 a second (6 within the second), then the break.
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 7; ++i) expected.insert(expected.end(), {0xE0, 0x50});
+    expected.insert(expected.end(), {0xE0, 0xD0});
+    EXPECT_EQ(g_bytes, expected);
+}
+
+TEST_F(MachineTest, DisabledInterruptsHoldIrqsUntilEnabled) {
+    g_bytes.clear();
+    pc::dos::set_vector(9, pc::code_address(record_kbd));
+    pc::cli();
+    m.keyboard().send({0x10});
+    m.run_until(m.now() + 10'000'000);
+    EXPECT_TRUE(g_bytes.empty());
+    pc::sti();
+    EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x10}));
+}
+
+TEST_F(MachineTest, TimerRateFollowsTheDivisorAndTheBiosCountsTicks) {
+    uint64_t before = m.pit().interrupts();
+    m.run_until(m.now() + 10 * pc::Machine::ns_per_s);
+    EXPECT_NEAR(double(m.pit().interrupts() - before), 182.065, 1.0);
+    EXPECT_NEAR(double(pc::peekd(0x40, 0x6C)), 182.065, 1.0);
+    pc::outb(0x43, 0x36);
+    pc::outb(0x40, 0xA9);
+    pc::outb(0x40, 0x04);
+    EXPECT_EQ(m.pit().divisor(), 1193u);
+    before = m.pit().interrupts();
+    m.run_until(m.now() + pc::Machine::ns_per_s);
+    EXPECT_NEAR(double(m.pit().interrupts() - before), 1000.15, 1.0);
+}
+
+TEST_F(MachineTest, IdleWaitsForTheNextInterrupt) {
+    uint64_t t0 = m.now();
+    pc::hlt();
+    EXPECT_GT(m.now(), t0);
+    EXPECT_LE(m.now() - t0, 55'000'000u);   // the BIOS timer comes every 54.9 ms
+}
+
+TEST_F(MachineTest, UnclaimedPortsReadFF) {
+    EXPECT_EQ(pc::inb(0x300), 0xFF);
+    EXPECT_EQ(pc::inw(0x222), 0xFFFF);
+}
+
+TEST_F(MachineTest, VectorTableHoldsRealFarPointers) {
+    pc::FarPtr v = pc::dos::get_vector(8);
+    EXPECT_EQ(pc::peekw(0, 0x20), v.off);
+    EXPECT_EQ(pc::peekw(0, 0x22), v.seg);
+    pc::pokew(0, 0x24, 0x1234);
+    pc::pokew(0, 0x26, 0x5678);
+    EXPECT_EQ(pc::dos::get_vector(9), (pc::FarPtr{0x1234, 0x5678}));
+}
+
+}  // namespace
