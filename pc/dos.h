@@ -30,6 +30,8 @@ public:
     dos::Result exec(const char* name, const dos::ExecBlock& block);
     [[noreturn]] void terminate(uint8_t code);
     uint16_t current_psp() const { return psp_; }
+    // The name of the program running now, or empty.
+    std::string running_program() const { return running_.empty() ? std::string() : running_.back().name; }
     // Whether the image a function lives in is the one of a running program (its owner id), else 0.
     int owner_of_code(const void* fn) const;
 

@@ -77,6 +77,10 @@ public:
 
     // ---- Time and events ----
     uint64_t now() const { return now_; }
+    // A real-time host moves the clock to the wall clock (never backwards).
+    void advance_clock(uint64_t t) {
+        if (t > now_) now_ = t;
+    }
     Scheduler& scheduler() { return scheduler_; }
     // Runs every event due up to time t in order, taking interrupts as they come, then sets now to t.
     void run_until(uint64_t t);

@@ -89,7 +89,7 @@ uint8_t Vga::in8(uint16_t port) {
     case status_port: {
         attr_flip_ = false;
         bool retrace = in_retrace(m_.now());
-        if (retrace == last_status_retrace_) {
+        if (retrace == last_status_retrace_ && !m_.in_interrupt()) {
             // Nothing new: the reader waits for the next edge of the retrace.
             uint64_t edge = next_retrace_edge(m_.now());
             if (Host* host = m_.host()) host->wait_until(m_, edge);
@@ -224,7 +224,10 @@ void Vga::frame_start() {
         origin_ = m_.now();
         frame_in_timeline_ = 0;
     }
-    shown_ = state();
+    State now = state();
+    picture_changed_ = planes_dirty_ || std::memcmp(&now, &shown_, sizeof now) != 0 ||
+                       std::memcmp(shown_text_.data(), m_.memory() + text_memory, shown_text_.size()) != 0;
+    shown_ = now;
     if (planes_dirty_) {
         shown_planes_ = planes_;
         planes_dirty_ = false;

@@ -80,6 +80,8 @@ public:
     // The next time after t at which the retrace bit changes.
     uint64_t next_retrace_edge(uint64_t t) const;
     uint64_t frames() const { return frames_; }
+    // Whether the picture of the last frame start differs from the one before it.
+    bool picture_changed() const { return picture_changed_; }
 
     // ---- Pictures ----
     // The picture of the last frame start.
@@ -136,6 +138,7 @@ private:
     std::vector<std::array<uint8_t, plane_size>> shown_planes_;
     std::array<uint8_t, 4000> shown_text_{};
     bool planes_dirty_ = true;
+    bool picture_changed_ = true;
 };
 
 }  // namespace pc
