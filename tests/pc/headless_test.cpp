@@ -1,6 +1,7 @@
 // The `pc` command headless: a test program's outputs, their repeatability, the exit statuses.
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "../support/png_read.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,24 +20,8 @@ std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-Png read_png(const std::string& path) {
-    Png p;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return p;
-    img.format = PNG_FORMAT_RGB;
-    p.width = int(img.width);
-    p.height = int(img.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(img));
-    png_image_finish_read(&img, nullptr, p.rgb.data(), 0, nullptr);
-    return p;
-}
+using test_support::Png;
+using test_support::read_png;
 
 struct HeadlessTest : ::testing::Test {
     std::string dir;

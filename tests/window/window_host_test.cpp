@@ -1,7 +1,8 @@
 // The window host under a virtual X display: it shows what the program draws,
 // takes scripted keys, ends by itself, and ends cleanly when its window is closed.
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "../support/png_read.h"
 // X11 after GoogleTest: its macros would clash with GoogleTest's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -69,23 +70,8 @@ Window find_window(Display* d) {
     return found;
 }
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Png read_png(const std::string& path) {
-    Png p;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return p;
-    img.format = PNG_FORMAT_RGB;
-    p.width = int(img.width);
-    p.height = int(img.height);
-    p.rgb.resize(PNG_IMAGE_SIZE(img));
-    png_image_finish_read(&img, nullptr, p.rgb.data(), 0, nullptr);
-    return p;
-}
+using test_support::Png;
+using test_support::read_png;
 
 struct WindowHostTest : ::testing::Test {
     std::string dir;
@@ -133,7 +119,7 @@ TEST_F(WindowHostTest, ShowsWhatTheProgramDrawsTakesKeysAndEndsByItself) {
         int x = band * 47 + 23, y = 200;
         int wx = int(left + (x + 0.5) * 640 * scale / ref.width), wy = int(top + (y + 0.5) * 480 * scale / ref.height);
         unsigned long px = XGetPixel(img, wx, wy);
-        const uint8_t* want = &ref.rgb[(size_t(y) * ref.width + x) * 3];
+        const uint8_t* want = ref.at(x, y);
         EXPECT_EQ(int((px >> 16) & 0xFF), want[0]) << band;
         EXPECT_EQ(int((px >> 8) & 0xFF), want[1]) << band;
         EXPECT_EQ(int(px & 0xFF), want[2]) << band;
