@@ -1,0 +1,3 @@
+#include "launcher.h"
+
+PC_PROGRAM_ENTRY { launcher_main(); }

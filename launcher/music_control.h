@@ -1,0 +1,11 @@
+// The launcher's music control: the three points at which the music comes into
+// the launcher's flow, each reached only when a GUS was chosen.
+#pragma once
+
+// After the dialogue: sets up the card at `gus_base`, loads the module and
+// starts the player at volume 0. Returns whether the music plays.
+bool music_start();
+// In each of the 64 steps of the fade-in, after its two retraces: one step up.
+void music_fade_in_step();
+// After the viewer: fades the music and the frame colours out, then stops the player.
+void music_closing_fade();
