@@ -1,7 +1,362 @@
 #include "gus.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "sound_output.h"
+
 namespace pc {
 
-void install_gus(Machine&, uint16_t) {}
+namespace {
+
+constexpr size_t block_frames = 512;
+
+// Output samples between two ramp steps, by bits 7-6 of the ramp rate.
+constexpr uint32_t ramp_intervals[4] = {1, 8, 64, 512};
+
+// The volume and pan laws, built once.
+//
+// Volume: a 12-bit value, exponent e in bits 11-8 and mantissa m in bits 7-0,
+// has the amplitude (256 + m) x 2^e / 2^24: 256 steps are 6 dB, FFFh is
+// 511/512 of full scale, the player's silence level 4E2h is -67 dB.
+//
+// Pan: constant power. Position p (0 to 15) puts a voice at the angle
+// a = p / 15 x 90 degrees: left gain cos a, right gain sin a. 0 is left only,
+// 15 right only; 7 and 8 are near the centre (about -3 dB on each side, 0.9 dB
+// apart).
+//
+// Mix: the voices add with no further scale, a full-scale 8-bit sample point
+// (-128) being -1. A voice at FFFh reaches 511/512 of full scale; four voices
+// at the player's top level DF8h (0.246 each) reach 0.984 even when all four
+// are panned hard to one side, so they never clip.
+struct Tables {
+    std::array<float, 4096> amplitude;
+    std::array<float, 16> pan_left, pan_right;
+
+    Tables() {
+        for (uint32_t v = 0; v < 4096; ++v)
+            amplitude[v] = float(std::ldexp(double(256 + (v & 0xFF)), int(v >> 8) - 24));
+        const double quarter = std::acos(0.0);
+        for (int p = 0; p < 16; ++p) {
+            pan_left[p] = float(std::cos(quarter * p / 15));
+            pan_right[p] = float(std::sin(quarter * p / 15));
+        }
+        pan_left[15] = 0;
+        pan_right[15] = 1;
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+// A 20-bit address and its fraction in a register pair: the high word holds
+// address bits 19-7 in bits 12-0, the low word bits 6-0 in bits 15-9 and the
+// fraction in bits 8-0.
+constexpr uint32_t low_part = (1u << (7 + Gus::frac_bits)) - 1;
+
+void set_address_high(uint32_t& a, uint16_t word) {
+    a = (a & low_part) | (uint32_t(word & 0x1FFF) << (7 + Gus::frac_bits));
+}
+void set_address_low(uint32_t& a, uint16_t word) {
+    a = (a & ~low_part & Gus::address_mask) | (uint32_t(word >> 9) << Gus::frac_bits) | (uint32_t(word & 0x1FF) << 1);
+}
+uint16_t address_high(uint32_t a) { return uint16_t((a >> (7 + Gus::frac_bits)) & 0x1FFF); }
+uint16_t address_low(uint32_t a) {
+    return uint16_t((((a >> Gus::frac_bits) & 0x7F) << 9) | ((a >> 1) & 0x1FF));
+}
+
+}  // namespace
+
+Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), dram_(dram_size, 0), block_(block_frames * 2) {
+    m_.map_ports(uint16_t(base_ + mix_control_port), 1, this);
+    m_.map_ports(uint16_t(base_ + irq_status_port), 1, this);
+    m_.map_ports(uint16_t(base_ + voice_select_port), 4, this);
+    m_.map_ports(uint16_t(base_ + dram_data_port), 1, this);
+    epoch_ = rendered_time_ = m_.now();
+    m_.sound().set_source([this](uint64_t t) { render_until(t); });
+    schedule_render();
+}
+
+Gus::~Gus() {
+    m_.scheduler().cancel(render_event_);
+    m_.sound().set_source(nullptr);
+    m_.unmap_ports(uint16_t(base_ + mix_control_port), 1);
+    m_.unmap_ports(uint16_t(base_ + irq_status_port), 1);
+    m_.unmap_ports(uint16_t(base_ + voice_select_port), 4);
+    m_.unmap_ports(uint16_t(base_ + dram_data_port), 1);
+}
+
+// ---- Ports ----
+
+// Port reads: voice and register select read back, the data ports give the selected register.
+uint8_t Gus::in8(uint16_t port) {
+    switch (uint16_t(port - base_)) {
+    case irq_status_port: return 0x00;   // no MIDI, timer, voice or DMA interrupt pending
+    case voice_select_port: return voice_select_;
+    case register_select_port: return register_select_;
+    case data_low_port: return uint8_t(read_register(register_select_));
+    case data_high_port: return uint8_t(read_register(register_select_) >> 8);
+    case dram_data_port: return dram_[dram_address_];
+    default: return 0xFF;                // the mix control is write-only: the bus floats
+    }
+}
+
+// Port writes: select a voice or register, write the register, the mix control or sample memory.
+void Gus::out8(uint16_t port, uint8_t value) {
+    switch (uint16_t(port - base_)) {
+    case mix_control_port:
+        render_until(m_.now());
+        mix_control_ = value;
+        break;
+    case voice_select_port: voice_select_ = value & (voice_count - 1); break;
+    case register_select_port: register_select_ = value; break;
+    case data_low_port: data_low_ = value; break;
+    // The high byte completes a write: a 16-bit register takes both bytes, an 8-bit one this byte.
+    case data_high_port: write_register(register_select_, uint16_t(value << 8 | data_low_)); break;
+    case dram_data_port:
+        render_until(m_.now());
+        dram_[dram_address_] = value;
+        break;
+    default: break;
+    }
+}
+
+// ---- Registers ----
+
+// Register reads: the voice registers at 80h + n, the global ones at their number.
+uint16_t Gus::read_register(uint8_t reg) {
+    render_until(m_.now());
+    switch (reg) {
+    case read_offset | active_voices: return uint16_t(active_register_ << 8);
+    case irq_source: return 0xE0 << 8;   // no wavetable or ramp interrupt pending
+    // Reading DMA or sampling control clears their pending interrupt (bit 6); none is ever raised.
+    case dma_control: return uint16_t((dma_control_ & ~0x40) << 8);
+    case sampling_control: return uint16_t((sampling_control_ & ~0x40) << 8);
+    case dram_address_low: return uint16_t(dram_address_);
+    case dram_address_high: return uint16_t((dram_address_ >> 16) << 8);
+    case reset: return uint16_t(reset_ << 8);
+    default:
+        if (reg >= read_offset && reg < (read_offset | active_voices))
+            return read_voice_register(voices_[voice_select_], uint8_t(reg - read_offset));
+        return 0;
+    }
+}
+
+// The readable copies of the voice registers (80h + n); 8-bit ones in the high byte.
+uint16_t Gus::read_voice_register(const Voice& v, uint8_t reg) const {
+    switch (reg) {
+    case voice_control: return uint16_t(v.control << 8);
+    case frequency_control: return v.frequency;
+    case loop_start_high: return address_high(v.loop_start);
+    case loop_start_low: return address_low(v.loop_start);
+    case loop_end_high: return address_high(v.loop_end);
+    case loop_end_low: return address_low(v.loop_end);
+    case ramp_rate: return uint16_t(v.ramp_rate << 8);
+    case ramp_start: return uint16_t(v.ramp_start << 8);
+    case ramp_end: return uint16_t(v.ramp_end << 8);
+    case current_volume: return uint16_t(v.volume << 4);
+    case current_address_high: return address_high(v.address);
+    case current_address_low: return address_low(v.address);
+    case pan_position: return uint16_t(v.pan << 8);
+    case volume_control: return uint16_t(v.volume_control << 8);
+    default: return 0;
+    }
+}
+
+// Register writes: 00h-0Dh to the selected voice, the global registers from 0Eh.
+void Gus::write_register(uint8_t reg, uint16_t word) {
+    render_until(m_.now());   // what was played so far was played with the old settings
+    uint8_t byte = uint8_t(word >> 8);
+    switch (reg) {
+    case active_voices: set_active_voices(byte); break;
+    case dma_control: dma_control_ = byte; break;
+    case dma_address: dma_address_ = word; break;
+    case dram_address_low: dram_address_ = (dram_address_ & 0xF0000) | word; break;
+    case dram_address_high: dram_address_ = (dram_address_ & 0xFFFF) | uint32_t(byte & 0x0F) << 16; break;
+    case timer_control: timer_control_ = byte; break;
+    case timer1_count: timer_count_[0] = byte; break;
+    case timer2_count: timer_count_[1] = byte; break;
+    case sampling_frequency: sampling_frequency_ = byte; break;
+    case sampling_control: sampling_control_ = byte; break;
+    case joystick_trim: joystick_trim_ = byte; break;
+    case reset: write_reset(byte); break;
+    default:
+        if (reg < active_voices) write_voice_register(voices_[voice_select_], reg, word);
+        break;
+    }
+}
+
+void Gus::write_voice_register(Voice& v, uint8_t reg, uint16_t word) {
+    uint8_t byte = uint8_t(word >> 8);
+    switch (reg) {
+    case voice_control: write_voice_control(v, byte); break;
+    case frequency_control: v.frequency = word; break;
+    case loop_start_high: set_address_high(v.loop_start, word); break;
+    case loop_start_low: set_address_low(v.loop_start, word); break;
+    case loop_end_high: set_address_high(v.loop_end, word); break;
+    case loop_end_low: set_address_low(v.loop_end, word); break;
+    case ramp_rate: v.ramp_rate = byte; break;
+    case ramp_start: v.ramp_start = byte; break;
+    case ramp_end: v.ramp_end = byte; break;
+    case current_volume: v.volume = uint16_t(word >> 4); break;
+    case current_address_high: set_address_high(v.address, word); break;
+    case current_address_low: set_address_low(v.address, word); break;
+    case pan_position: v.pan = byte & 0x0F; break;
+    case volume_control: write_volume_control(v, byte); break;
+    default: break;
+    }
+}
+
+// Voice control: either stop bit stops the voice (the chip then reports it stopped); both clear run it.
+void Gus::write_voice_control(Voice& v, uint8_t value) {
+    v.control = value & ~ctl_irq_pending;
+    if (value & ctl_stop) v.control |= ctl_stopped;
+}
+
+// Volume control: the same stop bits for the ramp; a ramp starts its interval count afresh.
+void Gus::write_volume_control(Voice& v, uint8_t value) {
+    v.volume_control = value & ~ctl_irq_pending;
+    if (value & ctl_stop) v.volume_control |= ctl_stopped;
+    if (!(v.volume_control & (ctl_stopped | ctl_stop))) v.ramp_count = 0;
+}
+
+// Active voices: (value & 1Fh) + 1 voices, at least 14, at 617400 / n output samples a second.
+void Gus::set_active_voices(uint8_t value) {
+    active_register_ = value;
+    int n = std::max(min_active_voices, (value & 0x1F) + 1);
+    if (n == active_) return;
+    active_ = n;
+    epoch_ = m_.now();
+    frames_since_epoch_ = 0;
+}
+
+// Reset: bit 0 clear holds the synthesizer in reset with every voice and ramp stopped.
+void Gus::write_reset(uint8_t value) {
+    reset_ = value;
+    if (running()) return;
+    for (Voice& v : voices_) {
+        v.control = ctl_stopped | ctl_stop;
+        v.volume_control = ctl_stopped | ctl_stop;
+    }
+}
+
+// ---- Sound ----
+
+// Output samples from the last change of the rate up to time t, exact in integers.
+uint64_t Gus::frames_at(uint64_t t) const {
+    return uint64_t((unsigned __int128)(t - epoch_) * voice_clock_hz / (uint64_t(active_) * Machine::ns_per_s));
+}
+
+// The output keeps pace with the clock: a render every few milliseconds of machine time.
+void Gus::schedule_render() {
+    render_event_ = m_.scheduler().at(m_.now() + render_period_ns, [this] {
+        render_until(m_.now());
+        schedule_render();
+    });
+}
+
+// Output up to time t at the current rate: silence in reset, with the DAC off or the line out off.
+void Gus::render_until(uint64_t t) {
+    if (t <= rendered_time_) return;
+    rendered_time_ = t;
+    uint64_t target = frames_at(t);
+    while (frames_since_epoch_ < target) {
+        size_t n = size_t(std::min<uint64_t>(target - frames_since_epoch_, block_frames));
+        float* out = block_.data();
+        if (running()) synthesize(out, n);
+        if (!running() || !audible()) std::fill(out, out + 2 * n, 0.0f);
+        m_.sound().push(output_rate(), out, n);
+        frames_since_epoch_ += n;
+    }
+}
+
+// The sum of the active voices.
+void Gus::synthesize(float* out, size_t frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    for (int n = 0; n < active_; ++n) mix_voice(voices_[n], out, frames);
+}
+
+// One voice over a block: it plays while running; its ramp steps every interval, running or not.
+void Gus::mix_voice(Voice& v, float* out, size_t frames) {
+    size_t i = 0;
+    while (i < frames) {
+        bool playing = !(v.control & (ctl_stopped | ctl_stop));
+        bool ramping = !(v.volume_control & (ctl_stopped | ctl_stop));
+        if (!playing && !ramping) return;
+        size_t run = frames - i;
+        uint32_t interval = ramp_intervals[v.ramp_rate >> 6];
+        if (ramping) run = std::min<size_t>(run, interval - v.ramp_count);
+        if (playing) play(v, out + 2 * i, run);
+        if (ramping && (v.ramp_count += uint16_t(run)) >= interval) {
+            v.ramp_count = 0;
+            step_ramp(v);
+        }
+        i += run;
+    }
+}
+
+// Forward playback at a constant volume, interpolating linearly between a
+// point and the next; in a loop the point after the loop end is the loop
+// start. A one-shot voice stops at its end (the address stays there).
+size_t Gus::play(Voice& v, float* out, size_t frames) {
+    const Tables& t = tables();
+    const uint8_t* mem = dram_.data();
+    const float gain = t.amplitude[v.volume] / (128.0f * (1 << frac_bits));
+    const float left = gain * t.pan_left[v.pan], right = gain * t.pan_right[v.pan];
+    const uint32_t step = v.frequency, start = v.loop_start, end = v.loop_end;
+    const uint32_t length = end > start ? end - start : 0;
+    const bool loop = v.control & ctl_loop;
+    const uint32_t frac_mask = (1u << frac_bits) - 1;
+    uint32_t pos = v.address;
+    for (size_t i = 0; i < frames; ++i) {
+        uint32_t point = pos >> frac_bits;
+        uint32_t next = (pos | frac_mask) + 1;
+        if (loop && next >= end && pos < end) next = length ? start + (next - end) % length : start;
+        int a = int8_t(mem[point]);
+        int b = int8_t(mem[(next & address_mask) >> frac_bits]);
+        float s = float(a * (1 << frac_bits) + (b - a) * int(pos & frac_mask));
+        out[2 * i] += s * left;
+        out[2 * i + 1] += s * right;
+        pos = (pos + step) & address_mask;
+        if (pos >= end) {
+            if (!loop) {
+                v.control |= ctl_stopped;
+                v.address = end;
+                return i + 1;
+            }
+            pos = length ? start + (pos - end) % length : start;
+        }
+    }
+    v.address = pos;
+    return frames;
+}
+
+// Volume ramp step: the increment (rate bits 5-0) up towards the end bound or
+// down towards the start bound; at the bound the ramp stops, or with its loop
+// bit starts again from the other bound, or turns round when bidirectional.
+void Gus::step_ramp(Voice& v) {
+    const int increment = v.ramp_rate & 0x3F;
+    const int lower = v.ramp_start << 4, upper = v.ramp_end << 4;
+    const bool down = v.volume_control & ctl_backward;
+    int volume = down ? v.volume - increment : v.volume + increment;
+    if (down ? volume > lower : volume < upper) {
+        v.volume = uint16_t(volume);
+        return;
+    }
+    v.volume = uint16_t(down ? lower : upper);
+    if (!(v.volume_control & ctl_loop)) v.volume_control |= ctl_stopped;
+    else if (v.volume_control & ctl_bidirectional) v.volume_control ^= ctl_backward;
+    else v.volume = uint16_t(down ? upper : lower);
+}
+
+Gus& install_gus(Machine& m, uint16_t base) {
+    auto gus = std::make_shared<Gus>(m, base);
+    Gus& card = *gus;
+    m.add_device(std::move(gus));
+    return card;
+}
 
 }  // namespace pc
