@@ -87,6 +87,7 @@ int run_headless(const Options& o) {
         status = off.status;
     }
     m.sound().flush_until(m.now());
+    m.sound().finish();
     m.log().finish();
     if (!o.out.empty()) {
         bool ok = write_text(o.out + "/events.log", m.log().text()) &&

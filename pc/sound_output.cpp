@@ -1,37 +1,52 @@
 #include "sound_output.h"
 
-#include <samplerate.h>
+#include <soxr.h>
 
 #include <cmath>
 #include <cstdio>
 
 namespace pc {
 
-SoundOutput::SoundOutput() {
-    int error = 0;
-    src_ = src_new(SRC_SINC_FASTEST, 2, &error);
-}
+SoundOutput::SoundOutput() = default;
 
 SoundOutput::~SoundOutput() {
-    if (src_) src_delete(src_);
+    if (resampler_) soxr_delete(resampler_);
+}
+
+// Passes what the resampler still holds to the sinks (before a change of rate).
+void SoundOutput::drain() {
+    if (!resampler_) return;
+    for (;;) {
+        out_.resize(4096 * 2);
+        size_t done = 0;
+        if (soxr_process(resampler_, nullptr, 0, nullptr, out_.data(), 4096, &done) || done == 0) break;
+        emit(out_.data(), done);
+    }
+    soxr_delete(resampler_);
+    resampler_ = nullptr;
 }
 
 void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) {
-    if (!src_ || count == 0 || source_rate == 0) return;
-    double ratio = double(rate) / source_rate;
-    out_.resize(size_t(count * ratio + 64) * 2);
-    SRC_DATA d{};
-    d.data_in = frames;
-    d.input_frames = long(count);
-    d.src_ratio = ratio;
-    while (d.input_frames > 0) {
-        d.data_out = out_.data();
-        d.output_frames = long(out_.size() / 2);
-        if (src_process(src_, &d) != 0) return;
-        emit(out_.data(), size_t(d.output_frames_gen));
-        d.data_in += d.input_frames_used * 2;
-        d.input_frames -= d.input_frames_used;
-        if (d.input_frames_used == 0 && d.output_frames_gen == 0) break;
+    if (count == 0 || source_rate == 0) return;
+    if (source_rate != source_rate_) {
+        drain();
+        soxr_error_t error = nullptr;
+        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_MINIMUM_PHASE);   // minimum phase: little delay
+        resampler_ = soxr_create(source_rate, rate, 2, &error, &io, &quality, nullptr);
+        if (error) resampler_ = nullptr;
+        source_rate_ = source_rate;
+    }
+    if (!resampler_) return;
+    size_t room = size_t(double(count) * rate / source_rate) + 64;
+    out_.resize(room * 2);
+    while (count > 0) {
+        size_t used = 0, done = 0;
+        if (soxr_process(resampler_, frames, count, &used, out_.data(), room, &done)) return;
+        emit(out_.data(), done);
+        frames += used * 2;
+        count -= used;
+        if (used == 0 && done == 0) break;
     }
 }
 

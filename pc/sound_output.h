@@ -1,5 +1,5 @@
 // The machine's sound output: stereo frames from the sound card at the card's
-// own rate, resampled with libsamplerate to 44100 Hz 16-bit stereo for the
+// own rate, resampled with the SoX resampler (libsoxr) to 44100 Hz 16-bit stereo for the
 // sinks (the WAV file, the sound device). Without a source it is silence,
 // kept in step with the clock.
 #pragma once
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct SRC_STATE_tag;
+struct soxr;
 
 namespace pc {
 
@@ -40,6 +40,8 @@ public:
     // Silence up to machine time t (without a source).
     void silence_until(uint64_t t);
     uint64_t frames_out() const { return frames_out_; }
+    // The end of the output: what the resampler still holds goes out.
+    void finish() { drain(); }
 
 private:
     void emit(const float* frames, size_t count);
@@ -47,7 +49,10 @@ private:
     std::vector<Sink> sinks_;
     bool has_source_ = false;
     std::function<void(uint64_t)> flush_;
-    SRC_STATE_tag* src_ = nullptr;
+    void drain();
+
+    soxr* resampler_ = nullptr;
+    uint32_t source_rate_ = 0;
     std::vector<float> out_;
     std::vector<int16_t> pcm_;
     uint64_t frames_out_ = 0;

@@ -2,7 +2,7 @@
 # configure and build into build/. Sourced with the project's top as the
 # current directory.
 
-packages=(g++ cmake make pkg-config libgtest-dev libsdl2-dev libx11-dev libpng-dev libsamplerate0-dev
+packages=(g++ cmake make pkg-config libgtest-dev libsdl2-dev libx11-dev libpng-dev libsoxr-dev
           libimagequant-dev xvfb xauth clang)
 
 missing=()

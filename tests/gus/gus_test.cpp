@@ -170,8 +170,9 @@ TEST_F(GusTest, OneShotVoiceStopsAtItsEndAndReadsBackStoppedThere) {
         run_to_sample(last);
         EXPECT_EQ(card.read8(gf1::read | gf1::voice_control), 0x01) << "stopped, one-shot";
         EXPECT_EQ(card.current_address(), c.end);
-        EXPECT_GT(peak(channel(from - 200, from, 0)), 1000);
         auto [quiet_from, quiet_to] = record(0.1);
+        // The resampler holds back a few hundred frames: the note's last points come out just after `from`.
+        EXPECT_GT(peak(channel(from - 200, std::min(from + 1000, quiet_from), 0)), 1000);
         EXPECT_EQ(peak(channel(quiet_from, quiet_to, 0)), 0);
         EXPECT_EQ(card.current_address(), c.end);
     }
