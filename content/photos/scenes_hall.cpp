@@ -375,7 +375,7 @@ void scene_kitchen(Canvas& cv, Look& look) {
     float v = 1 - t;
     Col c = hex(0x203028) * (0.9f + 0.1f * fbm(s * 20, t * 20, 5, 2));
     if (s < 0.03f || s > 0.97f || t < 0.04f || t > 0.96f) return hex(0x805a30);
-    const char* lines[] = {"COFFEE  5", "COLA    8", "PIZZA  25", "TOAST  10"};
+    const char* lines[] = {"COFFEE  5", "PIZZA  10", "HOTDOG  8", "COLA    6"};
     for (int k = 0; k < 4; ++k)
       if (text_mask(lines[k], (s - 0.1f) / 0.8f, (v - 0.1f - k * 0.21f) / 0.15f, 0.2f) > 0)
         c = k == 2 ? hex(0xf0e060) : hex(0xf0f0f0);
@@ -807,7 +807,7 @@ void scene_voting(Canvas& cv, Look& look) {
       if (text_mask("PX27 VOTING", (s - 0.2f) / 0.6f, (v - 0.03f) / 0.08f) > 0) c = hex(0x000000);
       return c;
     }
-    const char* rows[] = {"1 NEON DRIVE", "2 RAVENWING", "3 FLATLAND", "4 COLD SUN", "5 INK"};
+    const char* rows[] = {"1 CHROME HARVEST", "2 FEATHER ENGINE", "3 SOUP OF THE DAY", "4 LOST IN HEX", "5 BRENNSTA NIGHTS"};
     for (int r = 0; r < 5; ++r) {
       float y0 = 0.2f + r * 0.13f;
       if (text_mask(rows[r], (s - 0.06f) / 0.55f, (v - y0) / 0.07f) > 0) return hex(0xfcfc54) * (r == 1 ? 1.0f : 0.0f) + hex(0xd0d0d0) * (r == 1 ? 0.0f : 1.0f);

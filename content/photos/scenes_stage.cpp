@@ -231,7 +231,7 @@ void scene_graphics_compo(Canvas& cv, Look& look) {
   // Caption strip along the screen's bottom edge.
   Quad3 caption{screen.at(0.03f, 0.03f), screen.u * 0.55f, screen.v * 0.06f};
   emissive_quad(cv, cam, caption, [&](float s, float t) {
-    float m = text_mask("GFX 07 - DRAGONFIRE", s, 1 - t, 0.2f);
+    float m = text_mask("GFX 07 - EMBERWING", s, 1 - t, 0.2f);
     return m > 0 ? hex(0xffffff) : hex(0x000000);
   }, 0.3f);
   Crowd crowd;
@@ -347,7 +347,7 @@ void scene_demo_compo(Canvas& cv, Look& look) {
 
 void scene_prizegiving(Canvas& cv, Look& look) {
   Camera cam({0.5f, 1.9f, -20.5f}, {0, 2.7f, -27}, 38);
-  Texture pic = results_picture("PC DEMO", "1ST KORVEN");
+  Texture pic = results_picture("PC DEMO", "1ST WIREGEIST");
   Room room;
   room.ambient = 0.04f;
   room.light = [&](Vec3 p) { return screen_spill(p, hex(0x5070d0), 0.4f) + hex(0xffd0a0) * (0.6f * std::exp(-((p.x * p.x) / 20 + (p.z + 27) * (p.z + 27) / 4))); };
@@ -399,7 +399,7 @@ void scene_prizegiving(Canvas& cv, Look& look) {
     Col c = hex(0xf4f0e4);
     if (t < 0.18f) c = hex(0x2050a0);
     if (text_mask("PX27", (s - 0.04f) / 0.25f, (t - 0.26f) / 0.24f, 0.2f) > 0) c = hex(0x2050a0);
-    if (text_mask("1000,-", (s - 0.36f) / 0.58f, (t - 0.3f) / 0.5f, 0.3f) > 0) c = hex(0x202020);
+    if (text_mask("3000,-", (s - 0.36f) / 0.58f, (t - 0.3f) / 0.5f, 0.3f) > 0) c = hex(0x202020);
     if (t > 0.86f && t < 0.9f && s > 0.05f && s < 0.6f) c = hex(0x808080);
     return Rgba{c, 1};
   });
