@@ -19,9 +19,14 @@ namespace {
 
 class HeadlessHost : public VirtualTimeHost {
 public:
-    HeadlessHost(const Options& o) : o_(o) {}
+    HeadlessHost(const Options& o) : o_(o), times_(o.shot_times) {}
     void frame_shown(Machine& m, uint64_t index) override {
-        if (o_.out.empty() || !o_.shots.count(index)) return;
+        bool due = false;
+        while (!times_.empty() && *times_.begin() <= m.now()) {
+            times_.erase(times_.begin());
+            due = true;
+        }
+        if (o_.out.empty() || !(due || o_.shots.count(index))) return;
         char name[32];
         std::snprintf(name, sizeof name, "/shot-%06llu.png", (unsigned long long)index);
         if (!write_png(o_.out + name, m.vga().last_picture()))
@@ -30,6 +35,7 @@ public:
 
 private:
     const Options& o_;
+    std::set<uint64_t> times_;
 };
 
 bool write_text(const std::string& path, const std::string& text) {

@@ -6,7 +6,8 @@
 namespace pc {
 
 const char* const usage =
-    "usage: pc [--headless] [--keys FILE] [--out DIR] [--shot FRAME]... [--max-seconds S]\n"
+    "usage: pc [--headless] [--keys FILE] [--out DIR] [--shot FRAME]... [--shot-at SECONDS]...\n"
+    "          [--max-seconds S]\n"
     "          [--gus-port 2X0 | --no-gus] PROGRAM\n";
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
@@ -36,6 +37,15 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.shots.insert(f);
+        } else if (a == "--shot-at") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !std::isfinite(s) || s < 0 || s > 1e6) {
+                error = "bad --shot-at '" + v + "'";
+                return false;
+            }
+            o.shot_times.insert(uint64_t(std::llround(s * 1e9)));
         } else if (a == "--max-seconds") {
             if (!value(v)) return false;
             char* end = nullptr;

@@ -11,7 +11,8 @@ struct Options {
     bool headless = false;
     std::string keys;        // key script file
     std::string out;         // output directory
-    std::set<uint64_t> shots;
+    std::set<uint64_t> shots;          // frame numbers
+    std::set<uint64_t> shot_times;     // machine times (ns): the first frame at or after each
     double max_seconds = 600;
     bool gus = true;
     uint16_t gus_port = 0x220;
