@@ -1,0 +1,34 @@
+#include <algorithm>
+
+#include "pc.h"
+#include "retrace_wait.h"
+#include "title_data.h"
+#include "title_show.h"
+#include "vga_access.h"
+
+void compose_title_picture() {
+    for (uint32_t k = 0; k < title::piece_count; ++k) copy_title_piece(title_piece[k], title_piece_offset[k]);
+}
+
+void title_main() {
+    set_mode_320x200();
+    show_logo();
+    set_mode_360x480();
+    vga::dac_write(title_fade_palette, 256);
+    compose_title_picture();
+
+    for (int step = 0; step < title::fade_steps; ++step) {
+        for (uint32_t i = 0; i < title::palette_bytes; ++i)
+            title_fade_palette[i] = uint8_t(std::min(title_fade_palette[i] + 1, int(title_palette[i])));
+        vga::dac_write(title_fade_palette, 256);
+        wait_retrace();
+    }
+    for (int frame = 0; frame < title::hold_frames; ++frame) wait_retrace();
+    for (int step = 0; step < title::fade_steps; ++step) {
+        for (uint32_t i = 0; i < title::palette_bytes; ++i)
+            title_fade_palette[i] = title_fade_palette[i] > 0 ? uint8_t(title_fade_palette[i] - 1) : 0;
+        vga::dac_write(title_fade_palette, 256);
+        wait_retrace();
+    }
+    pc::dos::terminate(0);
+}
