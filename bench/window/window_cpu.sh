@@ -2,7 +2,8 @@
 # The window host's CPU use while a program waits for retraces and idles:
 # the share of one core over 10 seconds of the steady state, under a virtual
 # X display with SDL's dummy sound driver.
-# Usage: window_cpu.sh PC_COMMAND FOLDER_WITH_PROGRAM PROGRAM [--keys FILE]
+# Usage: window_cpu.sh PC_COMMAND FOLDER_WITH_PROGRAM PROGRAM [pc options...]
+# SETTLE (seconds, default 4): how long the program gets to reach its waiting state first.
 set -euo pipefail
 pc=$1 folder=$2 program=$3
 shift 3
@@ -11,7 +12,7 @@ cd "$folder"
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$pc" "$@" "$program" >/dev/null 2>&1 &
 pid=$!
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-sleep 2
+sleep "${SETTLE:-4}"
 t0=$(ticks)
 sleep 10
 t1=$(ticks)
