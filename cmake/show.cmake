@@ -1,15 +1,23 @@
+# image_code(TARGET): code that goes into a program image. Every run of a
+# program must start from its initial data, so the image must unload when the
+# program ends: no unique symbols (GCC makes them for inline statics), and
+# hidden symbols so that images do not bind to each other.
+function(image_code target)
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
+endfunction()
+
 # add_program_image(TARGET DOS_NAME SOURCES...)
 # A program image is a module whose file name is its DOS name, with one exported
 # entry `program_entry`. It links its own copy of common and libpc dynamically.
 function(add_program_image target dos_name)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX "" OUTPUT_NAME ${dos_name}
-    LIBRARY_OUTPUT_DIRECTORY ${SHOW_DIR}
-    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  # Unique symbols would keep an image loaded after its program ends; every run
-  # of a program must start from its initial data.
-  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${dos_name} LIBRARY_OUTPUT_DIRECTORY ${SHOW_DIR})
+  image_code(${target})
   target_link_libraries(${target} PRIVATE pc_lib)
   if(TARGET common)
     target_link_libraries(${target} PRIVATE common)

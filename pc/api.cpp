@@ -9,12 +9,9 @@ namespace pc {
 namespace {
 // Every call from a program enters the machine here: a main flow finds the
 // power switched off, or lets a real-time clock move.
-Machine& enter() {
+inline Machine& enter() {
     Machine& m = Machine::current();
-    if (!m.in_interrupt()) {
-        m.check_power();
-        if (Host* h = m.host()) h->touch(m);
-    }
+    m.enter();
     return m;
 }
 uint32_t lin(uint16_t seg, uint16_t off) { return FarPtr{off, seg}.linear(); }

@@ -95,6 +95,13 @@ void Machine::run_until_interrupt() {
     }
 }
 
+void Machine::set_host(Host* host) {
+    host_ = host;
+    host_touches_ = host && host->wants_touch();
+}
+
+void Machine::host_touch() { host_->touch(*this); }
+
 void Machine::check_power() {
     if (powered_off()) throw PowerOff{power_off_reason_, power_off_status_};
 }

@@ -88,10 +88,16 @@ public:
     void run_until_interrupt();
     uint64_t interrupts_taken() const { return interrupts_taken_; }
 
-    void set_host(Host* host) { host_ = host; }
+    void set_host(Host* host);
     Host* host() const { return host_; }
     // Called at every entry from the main flow: throws PowerOff once switched off.
     void check_power();
+    // Every entry from a program: a main flow finds the power switched off, or lets a real-time clock move.
+    void enter() {
+        if (!contexts_.empty()) return;
+        if (power_off_.load(std::memory_order_relaxed)) check_power();
+        if (host_touches_) host_touch();
+    }
     void power_off(std::string reason, int status);
     bool powered_off() const { return power_off_.load(std::memory_order_acquire); }
 
@@ -158,6 +164,8 @@ private:
     Scheduler scheduler_;
     uint64_t now_ = 0;
     Host* host_ = nullptr;
+    bool host_touches_ = false;
+    void host_touch();
     std::atomic<bool> power_off_{false};
     std::string power_off_reason_;
     int power_off_status_ = 0;
@@ -193,6 +201,7 @@ public:
     virtual void interrupts_pending(Machine& m) { m.service_interrupts(); }
     // Every main-flow entry into the machine passes here (real time updates the clock).
     virtual void touch(Machine&) {}
+    virtual bool wants_touch() const { return false; }
     // The monitor took the picture of frame `index` (frames counted from power-on).
     virtual void frame_shown(Machine&, uint64_t /*index*/) {}
 };

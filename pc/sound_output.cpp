@@ -2,6 +2,7 @@
 
 #include <soxr.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -32,7 +33,7 @@ void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) 
         drain();
         soxr_error_t error = nullptr;
         soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_MINIMUM_PHASE);   // minimum phase: little delay
+        soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);   // 16-bit quality, about 5 ms of delay
         resampler_ = soxr_create(source_rate, rate, 2, &error, &io, &quality, nullptr);
         if (error) resampler_ = nullptr;
         source_rate_ = source_rate;
@@ -81,7 +82,8 @@ bool WavRecorder::write(const std::string& path) const {
     std::fwrite("WAVEfmt ", 1, 8, f); u32(16); u16(1); u16(2); u32(SoundOutput::rate);
     u32(SoundOutput::rate * 4); u16(4); u16(16);
     std::fwrite("data", 1, 4, f); u32(bytes);
-    for (int16_t s : data_) u16(uint16_t(s));
+    static_assert(std::endian::native == std::endian::little, "WAV data are little-endian");
+    std::fwrite(data_.data(), sizeof(int16_t), data_.size(), f);
     return std::fclose(f) == 0;
 }
 

@@ -142,6 +142,7 @@ public:
     std::chrono::steady_clock::time_point at(uint64_t t) const { return start_ + std::chrono::nanoseconds(t); }
 
     // ---- The main flow's side ----
+    bool wants_touch() const override { return true; }
     void touch(Machine& m) override {
         if (cpu_.irq_waiting()) {
             cpu_.release();

@@ -359,7 +359,7 @@ TEST_F(GusTest, LineOutOffDacOffAndResetAreSilent) {
         card.write8(gf1::reset, c.reset);
         card.voice(7);
         uint32_t before = card.current_address();
-        auto [from, to] = record(0.3, 0.02);
+        auto [from, to] = record(0.3, 0.06);   // past the resampler's delay
         double loudest = std::max(peak(channel(from, to, 0)), peak(channel(from, to, 1)));
         if (c.heard) {
             EXPECT_GT(loudest, 5000);

@@ -107,24 +107,28 @@ std::vector<std::string> list(const std::string& dir) {
 }
 
 struct ShowTest : ::testing::Test {
-    std::string dir;
+    std::string dir;   // the show's folder: DOS's current directory
+    std::string io;    // key scripts and error output, kept out of the show's folder
     void SetUp() override {
         char tmpl[] = "/tmp/pcshowXXXXXX";
         dir = mkdtemp(tmpl);
+        io = dir + ".io";
+        mkdir(io.c_str(), 0777);
         for (const char* f : show_files) symlink((show + "/" + f).c_str(), (dir + "/" + f).c_str());
     }
-    void TearDown() override { std::system(("chmod -R u+w " + dir + "; rm -rf " + dir).c_str()); }
+    void TearDown() override { std::system(("chmod -R u+w " + dir + "; rm -rf " + dir + " " + io).c_str()); }
 
     int run(const std::string& keys, const std::string& out, bool shots = false) {
-        std::ofstream(dir + "/" + out + ".keys") << keys;
-        std::string args = " --headless --max-seconds 400 --keys " + out + ".keys --out " + out;
+        std::ofstream(io + "/" + out + ".keys") << keys;
+        std::string args = " --headless --max-seconds 400 --keys " + io + "/" + out + ".keys --out " + out;
         if (shots)
             for (const auto& t : shot_times()) args += " --shot-at " + t;
-        std::string cmd = "cd " + dir + " && " PC_COMMAND + args + " launcher >/dev/null 2>" + out + ".err";
+        std::string cmd = "cd " + dir + " && " PC_COMMAND + args + " launcher >/dev/null 2>" + io + "/" + out + ".err";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string out(const std::string& run, const std::string& file) { return read_file(dir + "/" + run + "/" + file); }
+    std::string errors(const std::string& run) { return read_file(io + "/" + run + ".err"); }
     void replace(const std::string& name, const std::string& bytes) {
         unlink((dir + "/" + name).c_str());
         std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
@@ -146,7 +150,7 @@ const std::string closing_tail =
 std::string autopilot() { return read_file(show + "/autopilot.keys"); }
 
 TEST_F(ShowTest, AutopilotTourRunsTheWholeShowInOrder) {
-    ASSERT_EQ(run(autopilot(), "a", true), 0) << out("", "a.err");
+    ASSERT_EQ(run(autopilot(), "a", true), 0) << errors("a");
     std::vector<Event> ev = events_of(out("a", "events.log"));
     std::vector<std::string> order = {"start launcher", "mode 13h", "start kvn_px27.003", "mode 13h",
                                       "mode 13h", "display 360x480 59.98", "end kvn_px27.003",
@@ -276,7 +280,7 @@ TEST_F(ShowTest, DamagedOrMissingInputGivesADefinedOutcome) {
         std::vector<std::string> before = list(dir);
         std::string run_name = "d" + std::to_string(k++);
         std::string keys = "0.5 tap y\n1.0 tap 2\n26.0 tap right\n29.0 tap esc\n";
-        EXPECT_EQ(run(keys, run_name), 0) << out("", run_name + ".err");
+        EXPECT_EQ(run(keys, run_name), 0) << errors(run_name);
         std::vector<std::string> after = list(dir);
         std::set<std::string> added(after.begin(), after.end());
         for (const auto& f : before) added.erase(f);
@@ -285,8 +289,9 @@ TEST_F(ShowTest, DamagedOrMissingInputGivesADefinedOutcome) {
                   (std::vector<std::string>{"audio.wav", "console.txt", "events.log", "last.png"}));
         std::string events = out(run_name, "events.log");
         EXPECT_NE(events.find("end launcher"), std::string::npos);
-        if (c.file == "kvn_px27.003" || c.file == "kvn_px27.000")
+        if (c.file == "kvn_px27.003" || c.file == "kvn_px27.000") {
             EXPECT_NE(events.find("exec-failed " + c.file), std::string::npos);
+        }
         EXPECT_NE(out(run_name, "console.txt").find("bored and feel like"), std::string::npos);
     }
 }

@@ -1,0 +1,39 @@
+// The MOD music player for the Gravis UltraSound, as the launcher uses it:
+// card set-up, module load, start and stop, and the master volume of the fades.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Base port of the card (210h to 260h). The launcher's variable: 200h until its
+// dialogue adds the port key. The player defines it in an object of its own, so
+// a definition in the launcher (same name and type) takes its place.
+extern uint16_t gus_base;
+
+namespace player {
+
+// Computes `freq_table`, resets the GF1 and stops all voices.
+void gus_init();
+// Puts the song position at its start.
+void song_reset();
+
+// The outcome of `mod_load`: `error` is `load_error` (0 loaded, 1 the file
+// cannot be opened, 3 not enough DOS memory).
+struct LoadResult {
+    bool ok;
+    uint16_t error;
+};
+// Loads the module named by an ASCIIZ name from the current directory.
+LoadResult mod_load(const char* name);
+
+// Hooks `player_irq` onto the timer and turns the card's line output on.
+void player_start();
+// Unhooks it, puts the timer back to 18.2 Hz and stops the voices.
+void player_stop();
+
+// Global volume 0 to 64, written whole by the launcher's fades and read by the
+// timer interrupt.
+extern std::atomic<uint16_t> master_volume;
+extern uint16_t load_error;
+
+}  // namespace player

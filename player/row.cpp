@@ -1,0 +1,132 @@
+// The music tick: the row tick decodes a pattern row and runs the row part of
+// each cell's effect; the later ticks run the tick part. Memory only.
+#include "state.h"
+
+namespace player {
+
+namespace {
+
+constexpr uint8_t effect_extended = 14;   // E: sub-effect in the high nibble
+
+struct Cell {
+    uint8_t sample;
+    uint16_t period;
+    uint8_t effect;
+    uint8_t param;
+};
+
+// Sample number: high nibbles of bytes 0 and 2; period: 12 bits.
+Cell decode(const uint8_t* b) {
+    Cell cell;
+    cell.sample = uint8_t((b[0] & 0xF0) | (b[2] >> 4));
+    cell.period = uint16_t((b[0] & 0x0F) << 8 | b[1]);
+    cell.effect = b[2] & 0x0F;
+    cell.param = b[3];
+    // The table has 31 samples: a larger number names none.
+    if (cell.sample > 31) cell.sample = 0;
+    return cell;
+}
+
+void set_up_sample(channel& c, uint8_t s) {
+    int i = s - 1;
+    c.prev_sample = c.sample;
+    c.sample = s;
+    c.volume = sample_table.default_volume[i] >= 64 ? 63 : sample_table.default_volume[i];
+    c.trigger = trigger_sample;
+    c.sample_start = sample_table.dram_start[i];
+    // Finetune is a 4-bit number; the high bits of a larger byte are dropped.
+    c.finetune_row = sample_table.finetune[i] & 0x0F;
+    c.voice_mode = gf1::voice_once;
+    c.play_end = sample_table.length[i];
+    c.loop_start = sample_table.loop_start[i];
+    c.loop_length = sample_table.loop_length[i];
+    // A loop of 2 bytes or less plays the sample once.
+    if (c.loop_length > 2) {
+        c.voice_mode = gf1::voice_looped;
+        uint32_t loop_end = uint32_t(c.loop_start) + c.loop_length;
+        if (loop_end <= c.play_end) c.play_end = uint16_t(loop_end);
+    }
+}
+
+// The cell's period snaps to a note of the channel's finetune row.
+void take_note(channel& c, const Cell& cell) {
+    c.target_period = period_table[c.finetune_row][note_of(cell.period)];
+    if (cell.effect == 3 || cell.effect == 5) return;   // only the portamento's target
+    if (cell.effect == effect_extended && (cell.param >> 4) == 0x0D && (cell.param & 0x0F) != 0) {
+        c.trigger = trigger_none;   // EDx starts it on tick x
+        return;
+    }
+    // Any other effect starts the note; so does ED0, as a cell without a delay.
+    c.trigger = trigger_note;
+    c.vib_pos = 0;
+    c.period = c.target_period;
+    c.freq = freq_table[c.period];
+}
+
+const uint8_t* row_cells() {
+    // Pattern positions are byte offsets into the block; the cells of one row
+    // lie within 16 bytes of a paragraph boundary, never across a segment end.
+    static const uint8_t empty_row[max_channels * mod::cell_size] = {};
+    const uint8_t* p = pc::conventional(uint16_t(pattern_seg + (pattern_ptr >> 4)), uint16_t(pattern_ptr & 0x0F),
+                                        uint32_t(channel_count) * mod::cell_size);
+    return p ? p : empty_row;
+}
+
+}  // namespace
+
+void player_tick() {
+    if (--tick_countdown == 0) {
+        player_row();
+        return;
+    }
+    for (int n = 0; n < channel_count; ++n) {
+        channel& c = channels[n];
+        c.old_volume = c.volume;
+        ++c.tick_in_row;
+        if (++c.arp_step == 3) c.arp_step = 0;
+        if (c.effect == 0 && c.param == 0) continue;
+        if (c.effect == effect_extended)
+            tick_ext_effects[c.param >> 4](c, c.param & 0x0F);
+        else
+            tick_effects[c.effect](c, c.param);
+    }
+}
+
+void player_row() {
+    tick_countdown = speed;
+    if (row >= mod::rows_per_pattern) {
+        // Past the song's end: the restart entry, or 0 when it is 120 or more.
+        // The new position is not compared with song_length again.
+        if (uint8_t(order_pos) >= song_length) order_pos = restart_pos < 120 ? restart_pos : 0;
+        uint32_t p = order_table[order_pos];
+        row = break_row;
+        pattern_ptr = p * channel_count * 256 + uint32_t(break_row) * channel_count * mod::cell_size;
+        playing_pos = order_pos;
+        break_row = 0;
+        ++order_pos;
+    }
+    const uint8_t* cells = row_cells();
+    for (int n = 0; n < channel_count; ++n) {
+        channel& c = channels[n];
+        Cell cell = decode(cells + mod::cell_size * n);
+        c.old_volume = c.volume;
+        if (cell.sample) set_up_sample(c, cell.sample);
+        if (cell.period) take_note(c, cell);
+        c.arp_step = 0;
+        c.effect = cell.effect;
+        c.param = cell.param;
+        // Effects 7 to F (but ECx and EDx) take the arpeggio or vibrato detune
+        // of earlier ticks off the frequency before the row's effect runs.
+        bool cut_or_delay = cell.effect == effect_extended && ((cell.param >> 4) == 0x0C || (cell.param >> 4) == 0x0D);
+        if (cell.effect >= 7 && !cut_or_delay) c.freq = freq_table[c.period];
+        if (cell.effect == effect_extended)
+            row_ext_effects[cell.param >> 4](c, cell.param & 0x0F);
+        else
+            row_effects[cell.effect](c, cell.param);
+        c.tick_in_row = 0;
+    }
+    ++row;
+    pattern_ptr += uint32_t(channel_count) * mod::cell_size;
+}
+
+}  // namespace player

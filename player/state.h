@@ -1,0 +1,230 @@
+// The player's working state and tables: GF1 access, the card's tables, the
+// module as loaded, the channel records, the song globals, the pitch tables,
+// the tick clock and the routines of the timer interrupt.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "pc.h"
+#include "player.h"
+
+namespace player {
+
+// ---- GF1 synthesizer access (ports at gus_base) ----
+
+namespace gf1 {
+// Port offsets from gus_base.
+constexpr uint16_t mix_control = 0x000;
+constexpr uint16_t irq_status = 0x006;
+constexpr uint16_t voice_select = 0x102;
+constexpr uint16_t register_select = 0x103;
+constexpr uint16_t data_low = 0x104;
+constexpr uint16_t data_high = 0x105;
+constexpr uint16_t dram_data = 0x107;
+
+// Registers.
+constexpr uint8_t voice_control = 0x00;
+constexpr uint8_t frequency = 0x01;
+constexpr uint8_t loop_start_high = 0x02;
+constexpr uint8_t loop_start_low = 0x03;
+constexpr uint8_t loop_end_high = 0x04;
+constexpr uint8_t loop_end_low = 0x05;
+constexpr uint8_t ramp_rate = 0x06;
+constexpr uint8_t ramp_start = 0x07;
+constexpr uint8_t ramp_end = 0x08;
+constexpr uint8_t current_volume = 0x09;
+constexpr uint8_t current_address_high = 0x0A;
+constexpr uint8_t current_address_low = 0x0B;
+constexpr uint8_t pan = 0x0C;
+constexpr uint8_t volume_control = 0x0D;
+constexpr uint8_t active_voices = 0x0E;
+constexpr uint8_t dma_control = 0x41;
+constexpr uint8_t dram_address_low = 0x43;
+constexpr uint8_t dram_address_high = 0x44;
+constexpr uint8_t timer_control = 0x45;
+constexpr uint8_t sampling_control = 0x49;
+constexpr uint8_t reset = 0x4C;
+constexpr uint8_t read_address_high = 0x8A;
+constexpr uint8_t read_address_low = 0x8B;
+constexpr uint8_t irq_source = 0x8F;
+
+// Voice control values.
+constexpr uint8_t voice_stop = 0x03;
+constexpr uint8_t voice_once = 0x00;
+constexpr uint8_t voice_looped = 0x08;
+// Volume control values.
+constexpr uint8_t ramp_stop = 0x03;
+constexpr uint8_t ramp_up = 0x00;
+constexpr uint8_t ramp_down = 0x40;
+}  // namespace gf1
+
+void gf1_voice(uint8_t v);
+void gf1_write8(uint8_t r, uint8_t b);
+void gf1_write16(uint8_t r, uint16_t w);
+uint8_t gf1_read8(uint8_t r);
+uint16_t gf1_read16(uint8_t r);
+void gf1_delay();
+void gf1_poke(uint32_t a, uint8_t b);
+
+// ---- Card set-up and GF1 tables ----
+
+constexpr int freq_table_size = 909;   // periods 0 to 908
+extern std::array<uint16_t, freq_table_size> freq_table;
+extern const std::array<uint16_t, 64> volume_table;
+// The frequency word of period p (108 to 908); gus_init stores it in freq_table.
+uint16_t freq_of_period(uint16_t p);
+
+// ---- Module layout ----
+
+namespace mod {
+constexpr uint16_t header_size_31 = 1084;
+constexpr uint16_t header_size_15 = 600;
+constexpr uint16_t signature_offset = 1080;
+constexpr uint16_t orders_31 = 952;
+constexpr uint16_t orders_15 = 472;
+constexpr uint16_t first_record = 20;
+constexpr uint16_t record_size = 30;
+// Within a sample record (`sample_info`).
+constexpr uint16_t record_length = 22;
+constexpr uint16_t record_finetune = 24;
+constexpr uint16_t record_volume = 25;
+constexpr uint16_t record_loop_start = 26;
+constexpr uint16_t record_loop_length = 28;
+constexpr int rows_per_pattern = 64;
+constexpr int cell_size = 4;
+}  // namespace mod
+
+struct Signature {
+    char text[4];
+    uint16_t channels;
+};
+extern const std::array<Signature, 5> mod_signatures;
+
+// ---- Module loader ----
+
+extern uint16_t mod_handle;
+extern std::array<uint8_t, mod::header_size_31> mod_header;
+extern uint8_t mod_31_samples;
+
+// Six parallel tables, entry i - 1 for sample number i.
+struct SampleTable {
+    uint32_t dram_start[31];
+    uint16_t length[31];
+    uint16_t default_volume[31];
+    uint16_t finetune[31];
+    uint16_t loop_start[31];
+    uint16_t loop_length[31];
+};
+extern SampleTable sample_table;
+extern const uint8_t pan_table[3][16];
+
+// The card's sample memory: 1 MB.
+constexpr uint32_t dram_size = 0x100000;
+
+// DOS wrappers: one DOS call each; the result is DOS's failure flag (true = failed).
+bool dos_alloc(uint16_t paragraphs, uint16_t& segment);
+bool dos_free(uint16_t segment);
+bool file_open(const char* name);
+bool file_read(uint16_t count, void* destination);
+bool file_read(uint16_t count, pc::FarPtr destination);
+bool file_close();
+bool file_rewind();
+
+// Reads the open module; false when DOS refuses a memory block (load_error 3).
+bool mod_read();
+
+// ---- Channel and song state ----
+
+struct channel {
+    uint32_t sample_start;
+    uint16_t freq;
+    uint16_t volume;
+    uint16_t old_volume;
+    uint16_t finetune_row;
+    uint16_t loop_start;
+    uint16_t loop_length;
+    uint16_t play_end;
+    uint16_t period;
+    uint8_t effect;
+    uint8_t param;
+    uint8_t vib_pos;
+    uint8_t vib_depth;
+    uint8_t vib_speed;
+    uint16_t target_period;
+    uint8_t porta_speed;
+    uint16_t tick_in_row;
+    uint8_t sample;
+    uint8_t prev_sample;
+    uint16_t arp_period[3];
+    uint16_t arp_step;
+    uint16_t trigger;
+    uint16_t voice_mode;
+    uint16_t start_offset;
+};
+
+// Values of `trigger`.
+constexpr uint16_t trigger_none = 0;
+constexpr uint16_t trigger_sample = 1;
+constexpr uint16_t trigger_note = 2;
+
+constexpr int max_channels = 8;
+extern std::array<channel, max_channels> channels;
+
+extern uint16_t channel_count;
+extern uint16_t speed;
+extern uint16_t tick_countdown;
+extern uint32_t tick_step;
+extern uint16_t row;
+extern uint16_t order_pos;
+extern uint16_t break_row;
+extern uint8_t song_length;
+extern uint8_t restart_pos;
+extern std::array<uint8_t, 128> order_table;
+extern uint16_t pattern_seg;
+// Byte position in the pattern block of channel 0's cell of the next row.
+extern uint32_t pattern_ptr;
+// The song position whose pattern is playing, set at every pattern start
+// (kept for display; the song walk does not read it).
+extern uint16_t playing_pos;
+
+void set_tick_rate(uint16_t t);
+
+// ---- Pitch tables ----
+
+extern const uint16_t period_table[16][36];
+extern const std::array<uint8_t, 857> note_of_period;
+extern const std::array<uint8_t, 32> vibrato_table;
+// The note of a period for the row step and the arpeggio: note_of_period, and
+// note 0 (C-1) for the periods above 856 that it has no entry for.
+uint8_t note_of(uint16_t period);
+
+// ---- Player start, stop, interrupt and tick clock ----
+
+extern pc::FarPtr old_timer_vector;
+extern uint32_t tick_accum;
+extern uint16_t phase;
+extern uint16_t bios_chain_count;
+constexpr uint16_t bios_chain_period = 55;
+
+void player_irq();
+void player_tick();
+void player_row();
+
+// ---- Effects ----
+
+using EffectHandler = void (*)(channel& c, uint8_t value);
+extern const std::array<EffectHandler, 16> row_effects;
+extern const std::array<EffectHandler, 16> row_ext_effects;
+extern const std::array<EffectHandler, 16> tick_effects;
+extern const std::array<EffectHandler, 16> tick_ext_effects;
+
+// ---- Voice output passes ----
+
+uint16_t output_level(uint16_t v);
+void ramp_down_pass();
+void voice_update_pass();
+void voice_start_pass();
+
+}  // namespace player
