@@ -37,8 +37,8 @@ void pokew(uint16_t seg, uint16_t off, uint16_t value) {
     m.write8(lin(seg, uint16_t(off + 1)), uint8_t(value >> 8));
 }
 void poked(uint16_t seg, uint16_t off, uint32_t value) {
-    pokew(seg, off, uint16_t(value));
-    pokew(seg, uint16_t(off + 2), uint16_t(value >> 16));
+    Machine& m = enter();
+    for (uint16_t i = 0; i < 4; ++i) m.write8(lin(seg, uint16_t(off + i)), uint8_t(value >> (8 * i)));
 }
 
 uint8_t* conventional(uint16_t seg, uint16_t off, uint32_t length) {

@@ -20,22 +20,30 @@ namespace {
 class HeadlessHost : public VirtualTimeHost {
 public:
     HeadlessHost(const Options& o) : o_(o), times_(o.shot_times) {}
-    void frame_shown(Machine& m, uint64_t index) override {
-        bool due = false;
+    // Only the frames of the shots, and the last one, are looked at.
+    bool wants_picture(Machine& m, uint64_t index) override {
+        shot_ = false;
         while (!times_.empty() && *times_.begin() <= m.now()) {
             times_.erase(times_.begin());
-            due = true;
+            shot_ = true;
         }
-        if (o_.out.empty() || !(due || o_.shots.count(index))) return;
+        shot_ = shot_ || o_.shots.count(index);
+        return shot_ || final_frame;
+    }
+    void frame_shown(Machine& m, uint64_t index) override {
+        if (o_.out.empty() || !shot_) return;
         char name[32];
         std::snprintf(name, sizeof name, "/shot-%06llu.png", (unsigned long long)index);
         if (!write_png(o_.out + name, m.vga().last_picture()))
             std::fprintf(stderr, "pc: cannot write %s%s\n", o_.out.c_str(), name);
     }
 
+    bool final_frame = false;   // the next frame is the run's last picture
+
 private:
     const Options& o_;
     std::set<uint64_t> times_;
+    bool shot_ = false;
 };
 
 bool write_text(const std::string& path, const std::string& text) {
@@ -67,8 +75,14 @@ int run_headless(const Options& o) {
     Machine m(config);
     HeadlessHost host(o);
     m.set_host(&host);
-    WavRecorder wav;
-    if (!o.out.empty()) m.sound().add_sink([&wav](const int16_t* f, size_t n) { wav.append(f, n); });
+    WavFile wav;
+    if (!o.out.empty()) {
+        if (!wav.open(o.out + "/audio.wav")) {
+            std::fprintf(stderr, "pc: cannot write %s/audio.wav\n", o.out.c_str());
+            return 2;
+        }
+        m.sound().add_sink([&wav](const int16_t* f, size_t n) { wav.append(f, n); });
+    }
     schedule_keys(m, keys);
     uint64_t bound = uint64_t(o.max_seconds * 1e9);
     m.scheduler().at(bound, [&m, &o] {
@@ -85,6 +99,7 @@ int run_headless(const Options& o) {
             status = 2;
         } else {
             // The monitor goes on showing the screen the program left: take one more picture of it.
+            host.final_frame = true;
             uint64_t shown = m.vga().frames();
             while (m.vga().frames() == shown && !m.powered_off()) m.run_until(m.now() + 1'000'000);
         }
@@ -97,8 +112,8 @@ int run_headless(const Options& o) {
     m.log().finish();
     if (!o.out.empty()) {
         bool ok = write_text(o.out + "/events.log", m.log().text()) &&
-                  write_text(o.out + "/console.txt", m.dos().console()) && wav.write(o.out + "/audio.wav") &&
-                  write_png(o.out + "/last.png", m.vga().last_picture());
+                  write_text(o.out + "/console.txt", m.dos().console()) && wav.close() &&
+                  write_png(o.out + "/last.png", host.final_frame ? m.vga().last_picture() : m.vga().picture_now());
         if (!ok) {
             std::fprintf(stderr, "pc: cannot write the outputs in %s\n", o.out.c_str());
             if (status == 0) status = 1;

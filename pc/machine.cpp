@@ -17,13 +17,12 @@
 namespace pc {
 
 namespace {
-Machine* g_current = nullptr;
 constexpr uint64_t silence_period_ns = 10'000'000;
 }  // namespace
 
 Machine::Machine(MachineConfig config) : config_(std::move(config)), memory_(memory_size, 0) {
-    previous_current_ = g_current;
-    g_current = this;
+    previous_current_ = current_;
+    current_ = this;
     log_ = std::make_unique<EventLog>(*this);
     pic_ = std::make_unique<Pic>();
     map_ports(0x20, 2, pic_.get());
@@ -55,18 +54,15 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), memory_(mem
 Machine::~Machine() {
     dos_.reset();
     extra_devices_.clear();
-    if (g_current == this) g_current = previous_current_;
+    if (current_ == this) current_ = previous_current_;
 }
 
-Machine& Machine::current() {
-    if (!g_current) {
-        std::fprintf(stderr, "pc: no machine is running\n");
-        std::abort();
-    }
-    return *g_current;
-}
+Machine* Machine::current_ = nullptr;
 
-Machine* Machine::current_or_null() { return g_current; }
+void Machine::no_machine() {
+    std::fprintf(stderr, "pc: no machine is running\n");
+    std::abort();
+}
 
 // ---- Time ----
 
@@ -115,22 +111,9 @@ void Machine::power_off(std::string reason, int status) {
 
 // ---- Memory ----
 
-uint8_t Machine::read8(uint32_t linear) {
-    linear &= memory_size - 1;
-    if (linear >= Vga::window_base && linear < Vga::window_base + Vga::plane_size)
-        return vga_->read(uint16_t(linear - Vga::window_base));
-    return memory_[linear];
-}
+uint8_t Machine::vga_read(uint32_t linear) { return vga_->read(uint16_t(linear - Vga::window_base)); }
 
-void Machine::write8(uint32_t linear, uint8_t value) {
-    linear &= memory_size - 1;
-    if (linear >= Vga::window_base && linear < Vga::window_base + Vga::plane_size) {
-        vga_->write(uint16_t(linear - Vga::window_base), value);
-        return;
-    }
-    if (linear >= 0xF0000) return;   // the BIOS ROM
-    memory_[linear] = value;
-}
+void Machine::vga_write(uint32_t linear, uint8_t value) { vga_->write(uint16_t(linear - Vga::window_base), value); }
 
 FarPtr Machine::vector(uint8_t n) const {
     const uint8_t* p = &memory_[n * 4u];

@@ -70,8 +70,11 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     // The machine the program API reaches (one per process at a time).
-    static Machine& current();
-    static Machine* current_or_null();
+    static Machine& current() {
+        if (!current_) no_machine();
+        return *current_;
+    }
+    static Machine* current_or_null() { return current_; }
 
     const MachineConfig& config() const { return config_; }
 
@@ -103,8 +106,17 @@ public:
 
     // ---- Memory ----
     uint8_t* memory() { return memory_.data(); }
-    uint8_t read8(uint32_t linear);
-    void write8(uint32_t linear, uint8_t value);
+    // Segment A000h reaches the VGA; the BIOS ROM at F0000h takes no writes.
+    uint8_t read8(uint32_t linear) {
+        linear &= memory_size - 1;
+        if ((linear & 0xF0000) == 0xA0000) return vga_read(linear);
+        return memory_[linear];
+    }
+    void write8(uint32_t linear, uint8_t value) {
+        linear &= memory_size - 1;
+        if ((linear & 0xF0000) == 0xA0000) vga_write(linear, value);
+        else if (linear < 0xF0000) memory_[linear] = value;
+    }
     uint16_t read16(uint32_t linear) { return uint16_t(read8(linear) | read8(linear + 1) << 8); }
     void write16(uint32_t linear, uint16_t value) {
         write8(linear, uint8_t(value));
@@ -157,6 +169,8 @@ private:
         bool interrupts_enabled;
     };
     void dispatch(int vector);
+    uint8_t vga_read(uint32_t linear);
+    void vga_write(uint32_t linear, uint8_t value);
 
     MachineConfig config_;
     std::vector<uint8_t> memory_;
@@ -187,6 +201,8 @@ private:
     std::unique_ptr<EventLog> log_;
     std::vector<std::shared_ptr<void>> extra_devices_;
     Machine* previous_current_ = nullptr;
+    static Machine* current_;   // defined in libpc: one machine for every image
+    [[noreturn]] static void no_machine();
 };
 
 // How the machine's time passes for the main flow: virtual (headless) or real (window).
@@ -202,6 +218,8 @@ public:
     // Every main-flow entry into the machine passes here (real time updates the clock).
     virtual void touch(Machine&) {}
     virtual bool wants_touch() const { return false; }
+    // Whether the monitor's picture of frame `index` is wanted (a host that looks at few frames saves the copy).
+    virtual bool wants_picture(Machine&, uint64_t /*index*/) { return true; }
     // The monitor took the picture of frame `index` (frames counted from power-on).
     virtual void frame_shown(Machine&, uint64_t /*index*/) {}
 };

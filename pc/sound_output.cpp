@@ -3,6 +3,7 @@
 #include <soxr.h>
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -72,19 +73,50 @@ void SoundOutput::emit(const float* frames, size_t count) {
     for (auto& sink : sinks_) sink(pcm_.data(), count);
 }
 
-bool WavRecorder::write(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+namespace {
+void wav_header(FILE* f, uint32_t data_bytes) {
     auto u32 = [&](uint32_t v) { uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; std::fwrite(b, 1, 4, f); };
     auto u16 = [&](uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; std::fwrite(b, 1, 2, f); };
-    uint32_t bytes = uint32_t(data_.size() * 2);
-    std::fwrite("RIFF", 1, 4, f); u32(36 + bytes);
-    std::fwrite("WAVEfmt ", 1, 8, f); u32(16); u16(1); u16(2); u32(SoundOutput::rate);
-    u32(SoundOutput::rate * 4); u16(4); u16(16);
-    std::fwrite("data", 1, 4, f); u32(bytes);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + data_bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);                      // PCM
+    u16(2);                      // stereo
+    u32(SoundOutput::rate);
+    u32(SoundOutput::rate * 4);  // bytes a second
+    u16(4);                      // bytes a frame
+    u16(16);                     // bits a sample
+    std::fwrite("data", 1, 4, f);
+    u32(data_bytes);
+}
+}  // namespace
+
+bool WavFile::open(const std::string& path) {
+    close();
+    f_ = std::fopen(path.c_str(), "wb");
+    if (!f_) return false;
+    bytes_ = 0;
+    ok_ = true;
+    wav_header(f_, 0);
+    return true;
+}
+
+void WavFile::append(const int16_t* frames, size_t count) {
+    if (!f_) return;
     static_assert(std::endian::native == std::endian::little, "WAV data are little-endian");
-    std::fwrite(data_.data(), sizeof(int16_t), data_.size(), f);
-    return std::fclose(f) == 0;
+    ok_ = std::fwrite(frames, 4, count, f_) == count && ok_;
+    bytes_ += count * 4;
+}
+
+bool WavFile::close() {
+    if (!f_) return ok_;
+    uint32_t bytes = uint32_t(std::min<uint64_t>(bytes_, 0xFFFFFFFFu - 36));
+    ok_ = std::fseek(f_, 0, SEEK_SET) == 0 && ok_;
+    wav_header(f_, bytes);
+    ok_ = std::fclose(f_) == 0 && ok_;
+    f_ = nullptr;
+    return ok_;
 }
 
 }  // namespace pc

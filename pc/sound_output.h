@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,15 +59,22 @@ private:
     uint64_t frames_out_ = 0;
 };
 
-// Collects the output as a 16-bit stereo WAV file.
-class WavRecorder {
+// Writes the output to a 16-bit stereo WAV file as it comes.
+class WavFile {
 public:
-    void append(const int16_t* frames, size_t count) { data_.insert(data_.end(), frames, frames + count * 2); }
-    bool write(const std::string& path) const;
-    const std::vector<int16_t>& samples() const { return data_; }
+    WavFile() = default;
+    WavFile(const WavFile&) = delete;
+    WavFile& operator=(const WavFile&) = delete;
+    ~WavFile() { close(); }
+    bool open(const std::string& path);
+    void append(const int16_t* frames, size_t count);
+    // Completes the header; false when anything could not be written.
+    bool close();
 
 private:
-    std::vector<int16_t> data_;
+    FILE* f_ = nullptr;
+    uint64_t bytes_ = 0;
+    bool ok_ = true;
 };
 
 }  // namespace pc

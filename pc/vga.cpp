@@ -20,9 +20,7 @@ constexpr uint32_t text_memory = 0xB8000;
 uint8_t scale6(uint8_t v) { return uint8_t(((v & 63) * 255 + 31) / 63); }
 }  // namespace
 
-Vga::Vga(Machine& m) : m_(m), planes_(4), shown_planes_(4) {
-    for (auto& p : planes_) p.fill(0);
-    for (auto& p : shown_planes_) p.fill(0);
+Vga::Vga(Machine& m) : m_(m) {
     m.map_ports(0x3C0, 0x20, this);
 }
 
@@ -37,15 +35,17 @@ void Vga::power_on() {
 // ---- Video memory ----
 
 void Vga::write(uint16_t offset, uint8_t value) {
-    uint8_t mask = seq_[2] & 0x0F;
+    uint8_t mask = seq_[2];
     planes_dirty_ = true;
     if (seq_[4] & 0x08) {                  // chain-4: the low two address bits choose the plane
         int p = offset & 3;
         if (mask & (1 << p)) planes_[p][offset >> 2] = value;
         return;
     }
-    for (int p = 0; p < 4; ++p)
-        if (mask & (1 << p)) planes_[p][offset] = value;
+    if (mask & 1) planes_[0][offset] = value;
+    if (mask & 2) planes_[1][offset] = value;
+    if (mask & 4) planes_[2][offset] = value;
+    if (mask & 8) planes_[3][offset] = value;
 }
 
 uint8_t Vga::read(uint16_t offset) const {
@@ -224,24 +224,27 @@ void Vga::frame_start() {
         origin_ = m_.now();
         frame_in_timeline_ = 0;
     }
-    State now = state();
-    picture_changed_ = planes_dirty_ || std::memcmp(&now, &shown_, sizeof now) != 0 ||
-                       std::memcmp(shown_text_.data(), m_.memory() + text_memory, shown_text_.size()) != 0;
-    shown_ = now;
-    if (planes_dirty_) {
-        shown_planes_ = planes_;
-        planes_dirty_ = false;
+    uint64_t index = frames_++;
+    Host* host = m_.host();
+    if (!host || host->wants_picture(m_, index)) {
+        State now = state();
+        picture_changed_ = planes_dirty_ || std::memcmp(&now, &shown_, sizeof now) != 0 ||
+                           std::memcmp(shown_text_.data(), m_.memory() + text_memory, shown_text_.size()) != 0;
+        shown_ = now;
+        if (planes_dirty_) {
+            shown_planes_ = planes_;
+            planes_dirty_ = false;
+        }
+        std::memcpy(shown_text_.data(), m_.memory() + text_memory, shown_text_.size());
     }
-    std::memcpy(shown_text_.data(), m_.memory() + text_memory, shown_text_.size());
     DisplayGeometry g = geometry();
     if (!geometry_logged_ || !(g == shown_geometry_)) {
         shown_geometry_ = g;
         geometry_logged_ = true;
         m_.log().display(g.width, g.height, g.millihertz);
     }
-    uint64_t index = frames_++;
     m_.log().frame();
-    if (Host* host = m_.host()) host->frame_shown(m_, index);
+    if (host) host->frame_shown(m_, index);
     schedule_frame();
 }
 
@@ -262,7 +265,7 @@ Image Vga::last_picture() const { return render(shown_, shown_planes_, shown_tex
 
 Image Vga::picture_now() const { return render(state(), planes_, m_.memory() + text_memory); }
 
-Image Vga::render(const State& s, const std::vector<std::array<uint8_t, plane_size>>& planes,
+Image Vga::render(const State& s, const Planes& planes,
                   const uint8_t* text) {
     Image img;
     auto put = [&](int x, int y, const uint8_t* rgb6) {

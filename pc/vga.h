@@ -84,7 +84,7 @@ public:
     bool picture_changed() const { return picture_changed_; }
 
     // ---- Pictures ----
-    // The picture of the last frame start.
+    // The picture of the last frame start whose picture the host wanted.
     Image last_picture() const;
     // The picture the registers and memory give now.
     Image picture_now() const;
@@ -106,12 +106,13 @@ private:
     uint64_t frame_index_at(uint64_t t) const;
     uint64_t frame_time(uint64_t k) const;
     uint64_t line_time(uint64_t frame_start, uint32_t line) const;
-    static Image render(const State& s, const std::vector<std::array<uint8_t, plane_size>>& planes,
+    using Planes = std::array<std::array<uint8_t, plane_size>, 4>;
+    static Image render(const State& s, const Planes& planes,
                         const uint8_t* text_memory);
     State state() const;
 
     Machine& m_;
-    std::vector<std::array<uint8_t, plane_size>> planes_;
+    Planes planes_{};
     std::array<uint8_t, 8> seq_{};
     std::array<uint8_t, 0x19> crtc_{};
     std::array<uint8_t, 9> gc_{};
@@ -135,7 +136,7 @@ private:
 
     // The picture taken at the last frame start.
     State shown_;
-    std::vector<std::array<uint8_t, plane_size>> shown_planes_;
+    Planes shown_planes_{};
     std::array<uint8_t, 4000> shown_text_{};
     bool planes_dirty_ = true;
     bool picture_changed_ = true;

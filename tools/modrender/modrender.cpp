@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
     pc::VirtualTimeHost host;
     m.set_host(&host);
     m.dos().set_echo(false);
-    pc::WavRecorder wav;
+    pc::WavFile wav;
+    if (!wav.open(out)) {
+        std::fprintf(stderr, "modrender: cannot write %s\n", out.c_str());
+        return 1;
+    }
     m.sound().add_sink([&wav](const int16_t* frames, size_t count) { wav.append(frames, count); });
 
     gus_base = card_port;
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
     m.run_until(end);
     m.sound().flush_until(m.now());
     m.sound().finish();
-    if (!wav.write(out)) {
+    if (!wav.close()) {
         std::fprintf(stderr, "modrender: cannot write %s\n", out.c_str());
         return 1;
     }
