@@ -2,6 +2,7 @@
 #include "dos.h"
 #include "machine.h"
 #include "pc.h"
+#include "vga.h"
 #include "video_bios.h"
 
 namespace pc {
@@ -30,16 +31,21 @@ uint16_t peekw(uint16_t seg, uint16_t off) {
 uint32_t peekd(uint16_t seg, uint16_t off) {
     return peekw(seg, off) | uint32_t(peekw(seg, uint16_t(off + 2))) << 16;
 }
-void pokeb(uint16_t seg, uint16_t off, uint8_t value) { enter().write8(lin(seg, off), value); }
-void pokew(uint16_t seg, uint16_t off, uint16_t value) {
+// Writes of `bytes` bytes; within segment A000h they all reach the VGA.
+template <int bytes>
+void poke(uint16_t seg, uint16_t off, uint32_t value) {
     Machine& m = enter();
-    m.write8(lin(seg, off), uint8_t(value));
-    m.write8(lin(seg, uint16_t(off + 1)), uint8_t(value >> 8));
+    if (seg == uint16_t(Vga::window_base >> 4)) {
+        Vga& vga = m.vga();
+        for (int i = 0; i < bytes; ++i) vga.write(uint16_t(off + i), uint8_t(value >> (8 * i)));
+        return;
+    }
+    for (int i = 0; i < bytes; ++i) m.write8(lin(seg, uint16_t(off + i)), uint8_t(value >> (8 * i)));
 }
-void poked(uint16_t seg, uint16_t off, uint32_t value) {
-    Machine& m = enter();
-    for (uint16_t i = 0; i < 4; ++i) m.write8(lin(seg, uint16_t(off + i)), uint8_t(value >> (8 * i)));
-}
+
+void pokeb(uint16_t seg, uint16_t off, uint8_t value) { poke<1>(seg, off, value); }
+void pokew(uint16_t seg, uint16_t off, uint16_t value) { poke<2>(seg, off, value); }
+void poked(uint16_t seg, uint16_t off, uint32_t value) { poke<4>(seg, off, value); }
 
 uint8_t* conventional(uint16_t seg, uint16_t off, uint32_t length) {
     Machine& m = enter();

@@ -65,9 +65,8 @@ void SoundOutput::emit(const float* frames, size_t count) {
     if (count == 0) return;
     pcm_.resize(count * 2);
     for (size_t i = 0; i < count * 2; ++i) {
-        float v = frames[i] * 32767.0f;
-        v = v > 32767.0f ? 32767.0f : (v < -32768.0f ? -32768.0f : v);
-        pcm_[i] = int16_t(std::lrint(v));
+        float v = std::clamp(frames[i] * 32767.0f, -32768.0f, 32767.0f);
+        pcm_[i] = int16_t(v + (v >= 0 ? 0.5f : -0.5f));   // to the nearest, halves away from zero
     }
     frames_out_ += count;
     for (auto& sink : sinks_) sink(pcm_.data(), count);

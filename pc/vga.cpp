@@ -138,6 +138,11 @@ void Vga::out8(uint16_t port, uint8_t value) {
     }
 }
 
+void Vga::out16(uint16_t port, uint16_t value) {
+    out8(port, uint8_t(value));
+    out8(uint16_t(port + 1), uint8_t(value >> 8));
+}
+
 // ---- Timing ----
 
 DisplayTiming Vga::timing() const {

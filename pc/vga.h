@@ -91,6 +91,8 @@ public:
 
     uint8_t in8(uint16_t port) override;
     void out8(uint16_t port, uint8_t value) override;
+    // An index and its data in one write (sequencer, CRT and graphics controllers).
+    void out16(uint16_t port, uint16_t value) override;
 
 private:
     struct State {
