@@ -22,7 +22,7 @@ public:
     static constexpr uint32_t dram_size = 0x100000;        // 1 MB; addresses wrap
     static constexpr uint64_t voice_clock_hz = 617400;     // output rate x active voices
     static constexpr int min_active_voices = 14;
-    static constexpr uint64_t render_period_ns = 4'000'000;
+    static constexpr uint64_t render_period_ns = 10'000'000;   // output keeps pace with the clock
 
     // Port offsets from the base port.
     static constexpr uint16_t mix_control_port = 0x000;
