@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/run_output.h"
 #include "machine.h"
 #include "png_read.h"
 #include "text_font.h"
@@ -67,38 +68,10 @@ std::string probe_line(const std::string& name) {
            hex(bios_int9.off, 4) + "\n\r";
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::Event;
+using test_support::read_file;
 
-struct Event {
-    double t;
-    std::string what;
-    uint64_t frames_before;   // frames shown since the previous event
-};
-
-std::vector<Event> read_events(const std::string& path) {
-    std::vector<Event> events;
-    std::istringstream in(read_file(path));
-    std::string line;
-    uint64_t frames = 0;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        double t;
-        std::string what;
-        f >> t >> std::ws;
-        std::getline(f, what);
-        if (what.rfind("frames ", 0) == 0) frames += std::stoull(what.substr(7));
-        else if (what.rfind("display ", 0) != 0) {
-            events.push_back({t, what, frames});
-            frames = 0;
-        }
-    }
-    return events;
-}
+std::vector<Event> read_events(const std::string& path) { return test_support::read_events(read_file(path), false); }
 
 std::vector<std::string> names(const std::vector<Event>& events) {
     std::vector<std::string> n;

@@ -18,34 +18,17 @@
 #include <vector>
 
 #include "../support/png_read.h"
+#include "../support/run_output.h"
 
 namespace {
 
 const std::string show = SHOW_DIR;
 const char* const show_files[] = {"launcher", "kvn_px27.000", "kvn_px27.001", "kvn_px27.002", "kvn_px27.003"};
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::Event;
+using test_support::read_file;
 
-struct Event {
-    double t;
-    std::string what;
-};
-
-std::vector<Event> events_of(const std::string& log) {
-    std::vector<Event> out;
-    std::istringstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto space = line.find(' ');
-        out.push_back({std::stod(line.substr(0, space)), line.substr(space + 1)});
-    }
-    return out;
-}
+std::vector<Event> events_of(const std::string& log) { return test_support::read_events(log); }
 
 // The times of events by name (the first of each).
 double time_of(const std::vector<Event>& ev, const std::string& what) {

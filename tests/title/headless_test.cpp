@@ -12,42 +12,13 @@
 #include <vector>
 
 #include "png_read.h"
+#include "run_output.h"
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Event {
-    double t;
-    std::string what;
-    uint64_t frames_before;   // frames shown since the previous event
-};
-
-std::vector<Event> read_events(const std::string& text) {
-    std::vector<Event> events;
-    std::istringstream in(text);
-    std::string line;
-    uint64_t frames = 0;
-    while (std::getline(in, line)) {
-        std::istringstream f(line);
-        double t;
-        std::string what;
-        f >> t >> std::ws;
-        std::getline(f, what);
-        if (what.rfind("frames ", 0) == 0) {
-            frames += std::stoull(what.substr(7));
-        } else {
-            events.push_back({t, what, frames});
-            frames = 0;
-        }
-    }
-    return events;
-}
+using test_support::Event;
+using test_support::read_events;
+using test_support::read_file;
 
 uint8_t scale6(uint8_t v) { return uint8_t((v * 255 + 31) / 63); }
 
