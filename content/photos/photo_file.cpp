@@ -1,31 +1,16 @@
 #include "photo_file.h"
 
-#include <dlfcn.h>
-#include <libimagequant.h>
 
 #include <memory>
 #include <stdexcept>
 
 #include "scenes.h"
+#include "../shared/quantiser.h"
 
 namespace photos {
 
 namespace {
 
-// libimagequant runs its k-means and remapping under OpenMP; with more than one thread the order of its
-// floating-point sums can vary between runs. Its OpenMP runtime is loaded with it, so ask that for one thread.
-void single_thread_quantiser() {
-  using SetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
-
-struct LiqDeleter {
-  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
-  void operator()(liq_image* p) const { liq_image_destroy(p); }
-  void operator()(liq_result* p) const { liq_result_destroy(p); }
-};
-template <class T>
-using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
 }  // namespace
 
@@ -39,19 +24,19 @@ Image8 render_photo(int page) {
 
 std::vector<uint8_t> make_record(const Image8& picture) {
   if (picture.width != kPhotoW || picture.height != kPhotoH) throw std::invalid_argument("photo must be 320x200");
-  single_thread_quantiser();
+  quantiser::single_thread();
   std::vector<uint8_t> rgba(kPictureBytes * 4);
   for (size_t k = 0; k < kPictureBytes; ++k) {
     for (int c = 0; c < 3; ++c) rgba[k * 4 + c] = picture.rgb[k * 3 + c];
     rgba[k * 4 + 3] = 255;
   }
-  LiqPtr<liq_attr> attr(liq_attr_create());
+  quantiser::Ptr<liq_attr> attr(liq_attr_create());
   liq_set_max_colors(attr.get(), kMaxColours);
   liq_set_speed(attr.get(), 6);
-  LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), kPhotoW, kPhotoH, 0));
+  quantiser::Ptr<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), kPhotoW, kPhotoH, 0));
   liq_result* raw = nullptr;
   if (!image || liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK) throw std::runtime_error("quantisation failed");
-  LiqPtr<liq_result> result(raw);
+  quantiser::Ptr<liq_result> result(raw);
   liq_set_dithering_level(result.get(), 0.5f);
 
   std::vector<uint8_t> record(kRecordBytes, 0);

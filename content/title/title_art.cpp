@@ -1,8 +1,6 @@
 // The title picture: chrome "PX27" and "REPORT" over a striped sunset, mountains and a shining
 // chequered plain, with the raven gliding across the sun and "by KORVEN" on the plain. Rendered in
 // true colour, supersampled, and reduced to 256 colours with 6-bit components by libimagequant.
-#include <dlfcn.h>
-#include <libimagequant.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "lettering.h"
 #include "pictures.h"
 #include "raven.h"
+#include "../shared/quantiser.h"
 
 namespace title_content {
 namespace {
@@ -365,21 +364,6 @@ Scene make_scene() {
   return s;
 }
 
-// libimagequant runs its k-means and remapping under OpenMP; with more than one thread the order of
-// its floating-point sums can vary between runs. Its OpenMP runtime is loaded with it, so ask that
-// for one thread.
-void single_thread_quantiser() {
-  using SetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
-
-struct LiqDeleter {
-  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
-  void operator()(liq_image* p) const { liq_image_destroy(p); }
-  void operator()(liq_result* p) const { liq_result_destroy(p); }
-};
-template <class T>
-using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
 uint8_t to8(double v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255)); }
 
@@ -402,17 +386,17 @@ TitleArt make_title_art() {
       px[3] = 255;
     }
 
-  single_thread_quantiser();
-  LiqPtr<liq_attr> attr(liq_attr_create());
+  quantiser::single_thread();
+  quantiser::Ptr<liq_attr> attr(liq_attr_create());
   liq_set_max_colors(attr.get(), 256);
   liq_set_speed(attr.get(), 3);
   // The DAC takes 6 bits a component: the palette is chosen and the dithering done at that precision.
   liq_set_min_posterization(attr.get(), 2);
-  LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), kTitleW, kTitleH, 0));
+  quantiser::Ptr<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), kTitleW, kTitleH, 0));
   liq_result* raw = nullptr;
   if (!image || liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK)
     throw std::runtime_error("quantisation failed");
-  LiqPtr<liq_result> result(raw);
+  quantiser::Ptr<liq_result> result(raw);
   liq_set_dithering_level(result.get(), 0.7f);
   TitleArt art;
   art.picture = {kTitleW, kTitleH, std::vector<uint8_t>(static_cast<size_t>(kTitleW) * kTitleH)};
