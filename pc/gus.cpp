@@ -311,21 +311,37 @@ size_t Gus::play(Voice& v, float* out, size_t frames) {
     const bool loop = v.control & ctl_loop;
     const uint32_t frac_mask = (1u << frac_bits) - 1;
     uint32_t pos = v.address;
-    for (size_t i = 0; i < frames; ++i) {
+    const uint32_t one = 1u << frac_bits;
+    for (size_t i = 0; i < frames;) {
+        // While the next point is before the end, neither the loop nor the end needs a look.
+        if (pos + one < end && step > 0) {
+            size_t safe = std::min<size_t>(frames - i, (end - one - pos - 1) / step + 1);
+            for (size_t k = 0; k < safe; ++k, ++i) {
+                uint32_t point = pos >> frac_bits;
+                int a = int8_t(mem[point]);
+                int b = int8_t(mem[(point + 1) & (dram_size - 1)]);
+                float s = float(a * int(one) + (b - a) * int(pos & frac_mask));
+                out[2 * i] += s * left;
+                out[2 * i + 1] += s * right;
+                pos += step;
+            }
+            if (i == frames) break;
+        }
         uint32_t point = pos >> frac_bits;
         uint32_t next = (pos | frac_mask) + 1;
         if (loop && next >= end && pos < end) next = length ? start + (next - end) % length : start;
         int a = int8_t(mem[point]);
         int b = int8_t(mem[(next & address_mask) >> frac_bits]);
-        float s = float(a * (1 << frac_bits) + (b - a) * int(pos & frac_mask));
+        float s = float(a * int(one) + (b - a) * int(pos & frac_mask));
         out[2 * i] += s * left;
         out[2 * i + 1] += s * right;
+        ++i;
         pos = (pos + step) & address_mask;
         if (pos >= end) {
             if (!loop) {
                 v.control |= ctl_stopped;
                 v.address = end;
-                return i + 1;
+                return i;
             }
             pos = length ? start + (pos - end) % length : start;
         }
