@@ -18,6 +18,7 @@ bool write_png(const std::string& path, const Image& image) {
         return false;
     }
     png_init_io(png, f);
+    png_set_compression_level(png, 3);   // quick: shots are many, and small either way
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

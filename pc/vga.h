@@ -39,7 +39,7 @@ struct DisplayGeometry {
     bool operator==(const DisplayGeometry&) const = default;
 };
 
-class Vga : public PortDevice {
+class Vga final : public PortDevice {
 public:
     static constexpr uint32_t plane_size = 0x10000;
     static constexpr uint32_t window_base = 0xA0000;
