@@ -261,6 +261,7 @@ Vga::State Vga::state() const {
     s.attr = attr_;
     s.misc = misc_;
     s.dac = dac_;
+    s.cursor_on = uint8_t((frames_ >> 4) & 1);
     return s;
 }
 
@@ -291,12 +292,17 @@ Image Vga::render(const State& s, const Planes& planes,
                 const uint8_t* fg = &s.dac[(s.attr[at & 0x0F] & 0x3F) * 3];
                 const uint8_t* bg = &s.dac[(s.attr[(at >> 4) & 0x07] & 0x3F) * 3];
                 const unsigned char* glyph = text_font_glyph(ch);
-                for (int y = 0; y < 16; ++y)
+                // The cursor: scan lines CR0A to CR0B of the cell at CR0E:CR0F, unless CR0A bit 5 hides it.
+                bool cursor_cell = s.cursor_on && !(s.crtc[0x0A] & 0x20) &&
+                                   (s.crtc[0x0E] << 8 | s.crtc[0x0F]) == row * 80 + col;
+                for (int y = 0; y < 16; ++y) {
+                    bool cursor_line = cursor_cell && y >= (s.crtc[0x0A] & 0x1F) && y <= (s.crtc[0x0B] & 0x1F);
                     for (int x = 0; x < 9; ++x) {
                         bool on = x < 8 ? (glyph[y] >> (7 - x)) & 1
                                         : (ch >= 0xC0 && ch <= 0xDF && (glyph[y] & 1));
-                        put(col * 9 + x, row * 16 + y, on ? fg : bg);
+                        put(col * 9 + x, row * 16 + y, on || (cursor_line && x < 8) ? fg : bg);
                     }
+                }
             }
         return img;
     }

@@ -102,6 +102,7 @@ private:
         std::array<uint8_t, 0x15> attr{};
         uint8_t misc = 0;
         std::array<uint8_t, 768> dac{};
+        uint8_t cursor_on = 0;   // the text cursor blinks: 16 frames on, 16 off
     };
     void frame_start();
     void schedule_frame();

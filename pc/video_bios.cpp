@@ -113,8 +113,7 @@ void VideoBios::set_mode(uint8_t mode, bool log) {
     }
     row_ = col_ = 0;
     m_.memory()[bda_video_mode] = mode_;
-    m_.memory()[bda_cursor] = 0;
-    m_.memory()[bda_cursor + 1] = 0;
+    if (mode_ == 0x03) set_cursor();
     if (log) m_.log().mode(mode);
 }
 
@@ -152,8 +151,15 @@ void VideoBios::teletype(uint8_t ch) {
         }
     }
     }
+    set_cursor();
+}
+
+void VideoBios::set_cursor() {
     m_.memory()[bda_cursor] = uint8_t(col_);
     m_.memory()[bda_cursor + 1] = uint8_t(row_);
+    uint16_t at = uint16_t(row_ * 80 + col_);
+    m_.vga().set_crtc(0x0E, uint8_t(at >> 8));
+    m_.vga().set_crtc(0x0F, uint8_t(at));
 }
 
 }  // namespace pc

@@ -19,8 +19,8 @@ public:
     int cursor_col() const { return col_; }
 
 private:
-    void load_registers(const uint8_t* misc_seq_crtc_gc_attr);
     void scroll_up();
+    void set_cursor();   // the BIOS data area and the CRT controller's cursor location
 
     Machine& m_;
     uint8_t mode_ = 0x03;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bios.h"
+#include "dos.h"
 #include "keyboard.h"
 #include "machine.h"
 #include "pc.h"
@@ -165,6 +166,24 @@ TEST_F(MachineTest, PictureShowsTheDisplayStartAndThePaletteOfTheFrameStart) {
     EXPECT_EQ(m.vga().last_picture().rgb[1], 0);
     m.run_until(m.now() + 30'000'000);
     EXPECT_EQ(m.vga().last_picture().rgb[1], 255);
+}
+
+TEST_F(MachineTest, TextCursorBlinksAfterTheLastCharacter) {
+    pc::bios::set_video_mode(0x03);
+    m.dos().set_echo(false);
+    pc::dos::print("AB$");
+    // Cell (0, 2): scan lines 13 and 14 of its 9x16 dots carry the cursor in every other 16 frames.
+    int lit_frames = 0, dark_frames = 0;
+    for (int f = 0; f < 64; ++f) {
+        m.run_until(m.now() + 14'300'000);
+        pc::Image img = m.vga().last_picture();
+        const uint8_t* under = &img.rgb[(size_t(13) * img.width + 2 * 9 + 3) * 3];
+        const uint8_t* above = &img.rgb[(size_t(4) * img.width + 2 * 9 + 3) * 3];
+        EXPECT_EQ(above[0], 0);
+        (under[0] > 100 ? lit_frames : dark_frames)++;
+    }
+    EXPECT_NEAR(lit_frames, 32, 2);
+    EXPECT_NEAR(dark_frames, 32, 2);
 }
 
 // ---- Keyboard, PIC, timer ----
