@@ -1,4 +1,5 @@
 #include "shapes.h"
+#include "../shared/lattice_hash.h"
 
 #include <algorithm>
 #include <numbers>
@@ -171,20 +172,9 @@ Path& Path::through(const std::vector<Vec>& pts, int steps) {
   return *this;
 }
 
-uint32_t hash32(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+uint32_t hash32(uint32_t x) { return lattice_hash::hash32(x); }
 
-double hash_unit(int32_t x, int32_t y, uint32_t seed) {
-  const uint32_t h =
-      hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^ hash32(seed));
-  return (h >> 8) * (1.0 / 16777216.0);
-}
+double hash_unit(int32_t x, int32_t y, uint32_t seed) { return lattice_hash::unit(x, y, seed); }
 
 double value_noise(double x, double y, uint32_t seed) {
   const double fx = std::floor(x), fy = std::floor(y);

@@ -1,4 +1,5 @@
 #include "raster.h"
+#include "../shared/lattice_hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,19 +67,7 @@ void paint_mask(Picture& pic, const std::vector<uint8_t>& mask, uint8_t c, int d
 }
 
 namespace {
-uint32_t hash32(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-double lattice(int x, int y, uint32_t seed) {
-  const uint32_t h = hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^
-                            hash32(seed));
-  return (h >> 8) * (1.0 / 16777216.0);
-}
+double lattice(int x, int y, uint32_t seed) { return lattice_hash::unit(x, y, seed); }
 }  // namespace
 
 double value_noise(double x, double y, uint32_t seed) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pc.h"
 
@@ -100,5 +101,19 @@ struct Card {
         write8(voice_control, mode);
     }
 };
+
+// Rising zero crossings, linearly interpolated: the frequency in Hz of samples at `rate` Hz.
+inline double pitch(const std::vector<double>& s, double rate) {
+    double first = -1, last = -1;
+    int count = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            double t = double(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
+            if (first < 0) first = t;
+            last = t;
+            ++count;
+        }
+    return count < 2 ? 0 : (count - 1) / (last - first) * rate;
+}
 
 }  // namespace gf1

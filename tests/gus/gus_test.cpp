@@ -69,19 +69,7 @@ struct GusTest : ::testing::Test {
     }
 };
 
-// Rising zero crossings, linearly interpolated: the frequency in Hz.
-double pitch(const std::vector<double>& s) {
-    double first = -1, last = -1;
-    int count = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) {
-            double t = double(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0 : (count - 1) / (last - first) * out_hz;
-}
+double pitch(const std::vector<double>& s) { return gf1::pitch(s, out_hz); }
 
 double mean(const std::vector<double>& s) {
     double sum = 0;

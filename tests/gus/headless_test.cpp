@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gf1.h"
+
 namespace {
 
 std::string read_file(const std::string& path) {
@@ -41,18 +43,7 @@ Wav read_wav(const std::string& path) {
     return w;
 }
 
-double pitch(const std::vector<double>& s) {
-    double first = -1, last = -1;
-    int count = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-        if (s[i - 1] < 0 && s[i] >= 0) {
-            double t = double(i - 1) + s[i - 1] / (s[i - 1] - s[i]);
-            if (first < 0) first = t;
-            last = t;
-            ++count;
-        }
-    return count < 2 ? 0 : (count - 1) / (last - first) * 44100;
-}
+double pitch(const std::vector<double>& s) { return gf1::pitch(s, 44100); }
 
 double rms(const std::vector<double>& s) {
     double sum = 0;
