@@ -14,10 +14,14 @@ constexpr uint16_t seq_index_port = 0x3C4, seq_data_port = 0x3C5, pel_mask_port 
 constexpr uint16_t dac_read_index_port = 0x3C7, dac_write_index_port = 0x3C8, dac_data_port = 0x3C9;
 constexpr uint16_t misc_read_port = 0x3CC, gc_index_port = 0x3CE, gc_data_port = 0x3CF;
 constexpr uint16_t crtc_index_port = 0x3D4, crtc_data_port = 0x3D5, status_port = 0x3DA;
-constexpr uint8_t retrace_bit = 0x08, display_inactive_bit = 0x01;
 constexpr uint32_t text_memory = 0xB8000;
 
 uint8_t scale6(uint8_t v) { return uint8_t(((v & 63) * 255 + 31) / 63); }
+
+// A vertical count: eight bits of its register and bits 8 and 9 from the overflow register.
+uint32_t vertical(uint8_t low, uint8_t overflow, uint8_t bit8, uint8_t bit9) {
+    return low | (overflow & bit8 ? 0x100u : 0u) | (overflow & bit9 ? 0x200u : 0u);
+}
 }  // namespace
 
 Vga::Vga(Machine& m) : m_(m) {
@@ -35,9 +39,9 @@ void Vga::power_on() {
 // ---- Video memory ----
 
 void Vga::write(uint16_t offset, uint8_t value) {
-    uint8_t mask = seq_[2];
+    uint8_t mask = seq_[Sequencer::map_mask];
     planes_dirty_ = true;
-    if (seq_[4] & 0x08) {                  // chain-4: the low two address bits choose the plane
+    if (seq_[Sequencer::memory_mode] & Sequencer::chain4) {   // the low two address bits choose the plane
         int p = offset & 3;
         if (mask & (1 << p)) planes_[p][offset >> 2] = value;
         return;
@@ -49,8 +53,8 @@ void Vga::write(uint16_t offset, uint8_t value) {
 }
 
 uint8_t Vga::read(uint16_t offset) const {
-    if (seq_[4] & 0x08) return planes_[offset & 3][offset >> 2];
-    return planes_[gc_[4] & 3][offset];
+    if (seq_[Sequencer::memory_mode] & Sequencer::chain4) return planes_[offset & 3][offset >> 2];
+    return planes_[gc_[Graphics::read_map_select] & Graphics::read_map][offset];
 }
 
 void Vga::clear_planes() {
@@ -68,9 +72,12 @@ void Vga::set_dac(int entry, uint8_t r, uint8_t g, uint8_t b) {
 
 uint8_t Vga::in8(uint16_t port) {
     switch (port) {
-    case attr_read_port: return (attr_index_ & 0x1F) < 0x15 ? attr_[attr_index_ & 0x1F] : 0;
+    case attr_read_port: {
+        uint8_t i = attr_index_ & Attribute::index_bits;
+        return i < Attribute::count ? attr_[i] : 0;
+    }
     case seq_index_port: return seq_index_;
-    case seq_data_port: return seq_[seq_index_ & 7];
+    case seq_data_port: return seq_[seq_index_ & (Sequencer::count - 1)];
     case pel_mask_port: return pel_mask_;
     case dac_write_index_port: return dac_write_;
     case dac_data_port: {
@@ -96,7 +103,7 @@ uint8_t Vga::in8(uint16_t port) {
             retrace = in_retrace(edge);
         }
         last_status_retrace_ = retrace;
-        return uint8_t(retrace ? (retrace_bit | display_inactive_bit) : 0);
+        return retrace ? InputStatus::vertical_retrace | InputStatus::display_inactive : 0;
     }
     default: return 0xFF;
     }
@@ -106,12 +113,12 @@ void Vga::out8(uint16_t port, uint8_t value) {
     switch (port) {
     case attr_port:
         if (!attr_flip_) attr_index_ = value;
-        else if ((attr_index_ & 0x1F) < attr_.size()) attr_[attr_index_ & 0x1F] = value;
+        else if ((attr_index_ & Attribute::index_bits) < Attribute::count) attr_[attr_index_ & Attribute::index_bits] = value;
         attr_flip_ = !attr_flip_;
         break;
     case misc_write_port: misc_ = value; break;
     case seq_index_port: seq_index_ = value; break;
-    case seq_data_port: seq_[seq_index_ & 7] = value; break;
+    case seq_data_port: seq_[seq_index_ & (Sequencer::count - 1)] = value; break;
     case pel_mask_port: pel_mask_ = value; break;
     case dac_read_index_port: dac_read_ = value; dac_read_component_ = 0; break;
     case dac_write_index_port: dac_write_ = value; dac_component_ = 0; break;
@@ -127,9 +134,11 @@ void Vga::out8(uint16_t port, uint8_t value) {
     case crtc_index_port: crtc_index_ = value; break;
     case crtc_data_port:
         if (crtc_index_ >= crtc_.size()) break;
-        if (crtc_index_ <= 7 && (crtc_[0x11] & 0x80)) {
+        if (crtc_index_ <= Crtc::overflow && (crtc_[Crtc::vertical_retrace_end] & Crtc::vre_protect)) {
             // Protected: only the line compare bit of the overflow register takes a write.
-            if (crtc_index_ == 7) crtc_[7] = uint8_t((crtc_[7] & ~0x10) | (value & 0x10));
+            if (crtc_index_ == Crtc::overflow)
+                crtc_[Crtc::overflow] = uint8_t((crtc_[Crtc::overflow] & ~Crtc::ov_line_compare_8) |
+                                                (value & Crtc::ov_line_compare_8));
             break;
         }
         crtc_[crtc_index_] = value;
@@ -147,17 +156,17 @@ void Vga::out16(uint16_t port, uint16_t value) {
 
 DisplayTiming Vga::timing() const {
     DisplayTiming t;
-    t.dot_hz = ((misc_ >> 2) & 3) == 1 ? clock_28mhz : clock_25mhz;
-    uint32_t dots_per_char = (seq_[1] & 1) ? 8 : 9;
-    t.dots_per_line = (crtc_[0x00] + 5u) * dots_per_char;
-    uint8_t ov = crtc_[0x07];
-    uint32_t vtotal = crtc_[0x06] | (ov & 0x01) << 8 | (ov & 0x20) << 4;
+    t.dot_hz = (misc_ & MiscOutput::clock_select) == MiscOutput::clock_28mhz ? dot_clock_28mhz : dot_clock_25mhz;
+    uint32_t dots_per_char = (seq_[Sequencer::clocking_mode] & Sequencer::dot8) ? 8 : 9;
+    t.dots_per_line = (crtc_[Crtc::horizontal_total] + 5u) * dots_per_char;
+    uint8_t ov = crtc_[Crtc::overflow];
+    uint32_t vtotal = vertical(crtc_[Crtc::vertical_total], ov, Crtc::ov_vertical_total_8, Crtc::ov_vertical_total_9);
     t.lines = std::max<uint32_t>(vtotal + 2, 4);
-    uint32_t rs = crtc_[0x10] | (ov & 0x04) << 6 | (ov & 0x80) << 2;
+    uint32_t rs = vertical(crtc_[Crtc::vertical_retrace_start], ov, Crtc::ov_retrace_start_8, Crtc::ov_retrace_start_9);
     rs = std::min(rs, t.lines - 2);
-    uint32_t end_bits = crtc_[0x11] & 0x0F;
+    uint32_t end_bits = crtc_[Crtc::vertical_retrace_end] & Crtc::vre_end;
     uint32_t re = rs + 1;
-    while ((re & 0x0F) != end_bits) ++re;   // ends where the line's low four bits match
+    while ((re & Crtc::vre_end) != end_bits) ++re;   // ends where the line's low four bits match
     t.retrace_start = rs;
     t.retrace_end = std::min(re, t.lines);
     return t;
@@ -167,16 +176,16 @@ DisplayGeometry Vga::geometry() const {
     DisplayGeometry g;
     DisplayTiming t = timing();
     g.millihertz = uint64_t((unsigned __int128)t.dot_hz * 1000 / t.dots_per_frame());
-    g.text = !(gc_[6] & 1);
+    g.text = !(gc_[Graphics::miscellaneous] & Graphics::graphics_mode);
     if (g.text) {
         g.width = 80 * 9;
         g.height = 400;
         return g;
     }
-    uint8_t ov = crtc_[0x07];
-    uint32_t scan_lines = (crtc_[0x12] | (ov & 0x02) << 7 | (ov & 0x40) << 3) + 1;
-    g.width = std::clamp((crtc_[0x01] + 1) * 4, 4, 1024);
-    g.height = std::clamp<int>(int(scan_lines / ((crtc_[0x09] & 0x1F) + 1)), 1, 1024);
+    uint8_t ov = crtc_[Crtc::overflow];
+    uint32_t scan_lines = vertical(crtc_[Crtc::vertical_display_end], ov, Crtc::ov_display_end_8, Crtc::ov_display_end_9) + 1;
+    g.width = std::clamp((crtc_[Crtc::horizontal_display_end] + 1) * 4, 4, 1024);
+    g.height = std::clamp<int>(int(scan_lines / ((crtc_[Crtc::maximum_scan_line] & Crtc::msl_scan_lines) + 1)), 1, 1024);
     return g;
 }
 
@@ -280,7 +289,7 @@ Image Vga::render(const State& s, const Planes& planes,
         p[1] = scale6(rgb6[1]);
         p[2] = scale6(rgb6[2]);
     };
-    if (!(s.gc[6] & 1)) {
+    if (!(s.gc[Graphics::miscellaneous] & Graphics::graphics_mode)) {
         // Text mode: 80x25 cells of 9x16 dots, character and attribute bytes.
         img.width = 720;
         img.height = 400;
@@ -289,14 +298,16 @@ Image Vga::render(const State& s, const Planes& planes,
             for (int col = 0; col < 80; ++col) {
                 uint8_t ch = text[(row * 80 + col) * 2];
                 uint8_t at = text[(row * 80 + col) * 2 + 1];
-                const uint8_t* fg = &s.dac[(s.attr[at & 0x0F] & 0x3F) * 3];
-                const uint8_t* bg = &s.dac[(s.attr[(at >> 4) & 0x07] & 0x3F) * 3];
+                const uint8_t* fg = &s.dac[(s.attr[Attribute::palette + (at & 0x0F)] & Attribute::palette_bits) * 3];
+                const uint8_t* bg = &s.dac[(s.attr[Attribute::palette + ((at >> 4) & 0x07)] & Attribute::palette_bits) * 3];
                 const unsigned char* glyph = text_font_glyph(ch);
                 // The cursor: scan lines CR0A to CR0B of the cell at CR0E:CR0F, unless CR0A bit 5 hides it.
-                bool cursor_cell = s.cursor_on && !(s.crtc[0x0A] & 0x20) &&
-                                   (s.crtc[0x0E] << 8 | s.crtc[0x0F]) == row * 80 + col;
+                bool cursor_cell = s.cursor_on && !(s.crtc[Crtc::cursor_start] & Crtc::cursor_off) &&
+                                   (s.crtc[Crtc::cursor_location_high] << 8 | s.crtc[Crtc::cursor_location_low]) ==
+                                       row * 80 + col;
                 for (int y = 0; y < 16; ++y) {
-                    bool cursor_line = cursor_cell && y >= (s.crtc[0x0A] & 0x1F) && y <= (s.crtc[0x0B] & 0x1F);
+                    bool cursor_line = cursor_cell && y >= (s.crtc[Crtc::cursor_start] & Crtc::cursor_line) &&
+                                       y <= (s.crtc[Crtc::cursor_end] & Crtc::cursor_line);
                     for (int x = 0; x < 9; ++x) {
                         bool on = x < 8 ? (glyph[y] >> (7 - x)) & 1
                                         : (ch >= 0xC0 && ch <= 0xDF && (glyph[y] & 1));
@@ -306,13 +317,13 @@ Image Vga::render(const State& s, const Planes& planes,
             }
         return img;
     }
-    uint8_t ov = s.crtc[0x07];
-    uint32_t scan_lines = (s.crtc[0x12] | (ov & 0x02) << 7 | (ov & 0x40) << 3) + 1;
-    img.width = std::clamp((s.crtc[0x01] + 1) * 4, 4, 1024);
-    img.height = std::clamp<int>(int(scan_lines / ((s.crtc[0x09] & 0x1F) + 1)), 1, 1024);
+    uint8_t ov = s.crtc[Crtc::overflow];
+    uint32_t scan_lines = vertical(s.crtc[Crtc::vertical_display_end], ov, Crtc::ov_display_end_8, Crtc::ov_display_end_9) + 1;
+    img.width = std::clamp((s.crtc[Crtc::horizontal_display_end] + 1) * 4, 4, 1024);
+    img.height = std::clamp<int>(int(scan_lines / ((s.crtc[Crtc::maximum_scan_line] & Crtc::msl_scan_lines) + 1)), 1, 1024);
     img.rgb.assign(size_t(img.width) * img.height * 3, 0);
-    uint32_t pitch = s.crtc[0x13] * 2u;
-    uint32_t start = uint32_t(s.crtc[0x0C] << 8 | s.crtc[0x0D]);
+    uint32_t pitch = s.crtc[Crtc::offset] * 2u;
+    uint32_t start = uint32_t(s.crtc[Crtc::start_address_high] << 8 | s.crtc[Crtc::start_address_low]);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             uint32_t offset = (start + y * pitch + uint32_t(x) / 4) & 0xFFFF;

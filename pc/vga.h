@@ -43,8 +43,115 @@ class Vga final : public PortDevice {
 public:
     static constexpr uint32_t plane_size = 0x10000;
     static constexpr uint32_t window_base = 0xA0000;
-    static constexpr uint64_t clock_25mhz = 25'175'000;
-    static constexpr uint64_t clock_28mhz = 28'322'000;
+    static constexpr uint64_t dot_clock_25mhz = 25'175'000;
+    static constexpr uint64_t dot_clock_28mhz = 28'322'000;
+
+    // ---- Register indices and the bits the device models, by unit ----
+
+    // Sequencer: index at 3C4h, data at 3C5h.
+    struct Sequencer {
+        enum Register : uint8_t {
+            reset = 0x00,
+            clocking_mode = 0x01,
+            map_mask = 0x02,             // bits 3-0: the planes a write reaches
+            character_map = 0x03,
+            memory_mode = 0x04,
+        };
+        static constexpr int count = 8;             // the index's low three bits choose
+        static constexpr uint8_t dot8 = 0x01;       // clocking mode: characters 8 dots wide, else 9
+        static constexpr uint8_t chain4 = 0x08;     // memory mode: the low two address bits choose the plane
+    };
+
+    // CRT controller: index at 3D4h, data at 3D5h.
+    struct Crtc {
+        enum Register : uint8_t {
+            horizontal_total = 0x00,             // character clocks a line, less 5
+            horizontal_display_end = 0x01,       // characters shown a line, less 1
+            start_horizontal_blanking = 0x02,
+            end_horizontal_blanking = 0x03,
+            start_horizontal_retrace = 0x04,
+            end_horizontal_retrace = 0x05,
+            vertical_total = 0x06,               // lines a frame, less 2 (bits 7-0)
+            overflow = 0x07,                     // bits 8 and 9 of the vertical counts
+            preset_row_scan = 0x08,
+            maximum_scan_line = 0x09,
+            cursor_start = 0x0A,
+            cursor_end = 0x0B,
+            start_address_high = 0x0C,
+            start_address_low = 0x0D,
+            cursor_location_high = 0x0E,
+            cursor_location_low = 0x0F,
+            vertical_retrace_start = 0x10,       // bits 7-0
+            vertical_retrace_end = 0x11,
+            vertical_display_end = 0x12,         // scan lines shown, less 1 (bits 7-0)
+            offset = 0x13,                       // row pitch in words of a plane
+            underline_location = 0x14,
+            start_vertical_blanking = 0x15,
+            end_vertical_blanking = 0x16,
+            mode_control = 0x17,
+            line_compare = 0x18,
+        };
+        static constexpr int count = 0x19;
+        // Overflow: bit 8 or 9 of the vertical total, display end, retrace start and line compare.
+        static constexpr uint8_t ov_vertical_total_8 = 0x01;
+        static constexpr uint8_t ov_display_end_8 = 0x02;
+        static constexpr uint8_t ov_retrace_start_8 = 0x04;
+        static constexpr uint8_t ov_line_compare_8 = 0x10;
+        static constexpr uint8_t ov_vertical_total_9 = 0x20;
+        static constexpr uint8_t ov_display_end_9 = 0x40;
+        static constexpr uint8_t ov_retrace_start_9 = 0x80;
+        static constexpr uint8_t msl_scan_lines = 0x1F;   // maximum scan line: scan lines a row, less 1
+        static constexpr uint8_t cursor_off = 0x20;       // cursor start: the cursor is hidden
+        static constexpr uint8_t cursor_line = 0x1F;      // cursor start and end: the cell's scan line
+        static constexpr uint8_t vre_end = 0x0F;          // vertical retrace end: the end line's low four bits
+        static constexpr uint8_t vre_protect = 0x80;      // vertical retrace end: registers 00h-07h read-only
+    };
+
+    // Graphics controller: index at 3CEh, data at 3CFh.
+    struct Graphics {
+        enum Register : uint8_t {
+            set_reset = 0x00,
+            enable_set_reset = 0x01,
+            color_compare = 0x02,
+            data_rotate = 0x03,
+            read_map_select = 0x04,
+            mode = 0x05,
+            miscellaneous = 0x06,
+            color_dont_care = 0x07,
+            bit_mask = 0x08,
+        };
+        static constexpr int count = 9;
+        static constexpr uint8_t read_map = 0x03;       // read map select: the plane a read takes
+        static constexpr uint8_t graphics_mode = 0x01;  // miscellaneous: graphics, else text
+    };
+
+    // Attribute controller: index and data by turns at 3C0h, read at 3C1h.
+    struct Attribute {
+        enum Register : uint8_t {
+            palette = 0x00,                      // 00h-0Fh: the DAC entry of each of 16 colours
+            mode_control = 0x10,
+            overscan_color = 0x11,
+            color_plane_enable = 0x12,
+            horizontal_pel_panning = 0x13,
+            color_select = 0x14,
+        };
+        static constexpr int count = 0x15;
+        static constexpr uint8_t index_bits = 0x1F;     // index: the register
+        static constexpr uint8_t palette_bits = 0x3F;   // a palette register: the DAC entry
+    };
+
+    // Miscellaneous output: written at 3C2h, read at 3CCh.
+    struct MiscOutput {
+        static constexpr uint8_t clock_select = 0x0C;   // bits 3-2: the dot clock
+        static constexpr uint8_t clock_25mhz = 0x00;
+        static constexpr uint8_t clock_28mhz = 0x04;
+    };
+
+    // Input status 1 at 3DAh.
+    struct InputStatus {
+        static constexpr uint8_t display_inactive = 0x01;
+        static constexpr uint8_t vertical_retrace = 0x08;
+    };
 
     explicit Vga(Machine& m);
     // Starts the display's timeline from the registers as they stand (after the BIOS's mode set).
@@ -70,7 +177,9 @@ public:
     void set_attr(int i, uint8_t v) { attr_[i] = v; }
     void set_misc(uint8_t v) { misc_ = v; }
     void set_dac(int entry, uint8_t r, uint8_t g, uint8_t b);
-    uint16_t display_start() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+    uint16_t display_start() const {
+        return uint16_t(crtc_[Crtc::start_address_high] << 8 | crtc_[Crtc::start_address_low]);
+    }
 
     // ---- Timing and geometry, from the registers as they stand ----
     DisplayTiming timing() const;

@@ -10,12 +10,18 @@ namespace pc {
 
 namespace {
 
+using Seq = Vga::Sequencer;
+using Crtc = Vga::Crtc;
+using Gc = Vga::Graphics;
+using Attr = Vga::Attribute;
+
+// A mode's registers: the sequencer's from 00h to its memory mode, every other unit's in full.
 struct ModeRegisters {
     uint8_t misc;
-    std::array<uint8_t, 5> seq;
-    std::array<uint8_t, 0x19> crtc;
-    std::array<uint8_t, 9> gc;
-    std::array<uint8_t, 0x15> attr;
+    std::array<uint8_t, Seq::memory_mode + 1> seq;
+    std::array<uint8_t, Crtc::count> crtc;
+    std::array<uint8_t, Gc::count> gc;
+    std::array<uint8_t, Attr::count> attr;
 };
 
 constexpr ModeRegisters mode13{
@@ -91,11 +97,11 @@ void VideoBios::set_mode(uint8_t mode, bool log) {
     const ModeRegisters& r = mode == 0x13 ? mode13 : mode03;
     mode_ = mode == 0x13 ? 0x13 : 0x03;
     vga.set_misc(r.misc);
-    for (int i = 0; i < 5; ++i) vga.set_seq(i, r.seq[i]);
-    vga.set_crtc(0x11, 0x00);
-    for (int i = 0; i < 0x19; ++i) vga.set_crtc(i, r.crtc[i]);
-    for (int i = 0; i < 9; ++i) vga.set_gc(i, r.gc[i]);
-    for (int i = 0; i < 0x15; ++i) vga.set_attr(i, r.attr[i]);
+    for (size_t i = 0; i < r.seq.size(); ++i) vga.set_seq(int(i), r.seq[i]);
+    vga.set_crtc(Crtc::vertical_retrace_end, 0x00);   // protection off before registers 00h-07h
+    for (size_t i = 0; i < r.crtc.size(); ++i) vga.set_crtc(int(i), r.crtc[i]);
+    for (size_t i = 0; i < r.gc.size(); ++i) vga.set_gc(int(i), r.gc[i]);
+    for (size_t i = 0; i < r.attr.size(); ++i) vga.set_attr(int(i), r.attr[i]);
     vga.clear_planes();
     if (mode_ == 0x13) {
         standard_256(vga);
@@ -158,8 +164,8 @@ void VideoBios::set_cursor() {
     m_.memory()[bda_cursor] = uint8_t(col_);
     m_.memory()[bda_cursor + 1] = uint8_t(row_);
     uint16_t at = uint16_t(row_ * 80 + col_);
-    m_.vga().set_crtc(0x0E, uint8_t(at >> 8));
-    m_.vga().set_crtc(0x0F, uint8_t(at));
+    m_.vga().set_crtc(Crtc::cursor_location_high, uint8_t(at >> 8));
+    m_.vga().set_crtc(Crtc::cursor_location_low, uint8_t(at));
 }
 
 }  // namespace pc
