@@ -14,13 +14,28 @@ constexpr uint16_t seq_index_port = 0x3C4, seq_data_port = 0x3C5, pel_mask_port 
 constexpr uint16_t dac_read_index_port = 0x3C7, dac_write_index_port = 0x3C8, dac_data_port = 0x3C9;
 constexpr uint16_t misc_read_port = 0x3CC, gc_index_port = 0x3CE, gc_data_port = 0x3CF;
 constexpr uint16_t crtc_index_port = 0x3D4, crtc_data_port = 0x3D5, status_port = 0x3DA;
+
+// Text mode: 80x25 cells of 9x16 dots, a character byte and an attribute byte each.
 constexpr uint32_t text_memory = 0xB8000;
+constexpr int text_columns = 80, text_rows = 25, cell_width = 9, cell_height = 16;
+constexpr uint8_t foreground_bits = 0x0F, background_bits = 0x70;   // of an attribute byte
+constexpr uint8_t line_graphics_first = 0xC0, line_graphics_last = 0xDF;
+
+// The picture's size stays within these, whatever the registers say.
+constexpr int min_width = 4, max_side = 1024;
 
 uint8_t scale6(uint8_t v) { return uint8_t(((v & 63) * 255 + 31) / 63); }
 
 // A vertical count: eight bits of its register and bits 8 and 9 from the overflow register.
 uint32_t vertical(uint8_t low, uint8_t overflow, uint8_t bit8, uint8_t bit9) {
     return low | (overflow & bit8 ? 0x100u : 0u) | (overflow & bit9 ? 0x200u : 0u);
+}
+
+void put(Image& img, int x, int y, const uint8_t* rgb6) {
+    uint8_t* p = &img.rgb[(size_t(y) * img.width + x) * 3];
+    p[0] = scale6(rgb6[0]);
+    p[1] = scale6(rgb6[1]);
+    p[2] = scale6(rgb6[2]);
 }
 }  // namespace
 
@@ -38,10 +53,11 @@ void Vga::power_on() {
 
 // ---- Video memory ----
 
+// A write at A000h: with chain-4 the low two address bits choose the plane; the map mask enables planes.
 void Vga::write(uint16_t offset, uint8_t value) {
-    uint8_t mask = seq_[Sequencer::map_mask];
+    uint8_t mask = regs_.seq[Sequencer::map_mask];
     planes_dirty_ = true;
-    if (seq_[Sequencer::memory_mode] & Sequencer::chain4) {   // the low two address bits choose the plane
+    if (regs_.seq[Sequencer::memory_mode] & Sequencer::chain4) {
         int p = offset & 3;
         if (mask & (1 << p)) planes_[p][offset >> 2] = value;
         return;
@@ -52,9 +68,10 @@ void Vga::write(uint16_t offset, uint8_t value) {
     if (mask & 8) planes_[3][offset] = value;
 }
 
+// A read at A000h: the plane of chain-4 addressing, else the plane the read map select names.
 uint8_t Vga::read(uint16_t offset) const {
-    if (seq_[Sequencer::memory_mode] & Sequencer::chain4) return planes_[offset & 3][offset >> 2];
-    return planes_[gc_[Graphics::read_map_select] & Graphics::read_map][offset];
+    if (regs_.seq[Sequencer::memory_mode] & Sequencer::chain4) return planes_[offset & 3][offset >> 2];
+    return planes_[regs_.gc[Graphics::read_map_select] & Graphics::read_map][offset];
 }
 
 void Vga::clear_planes() {
@@ -63,86 +80,45 @@ void Vga::clear_planes() {
 }
 
 void Vga::set_dac(int entry, uint8_t r, uint8_t g, uint8_t b) {
-    dac_[entry * 3] = r & 63;
-    dac_[entry * 3 + 1] = g & 63;
-    dac_[entry * 3 + 2] = b & 63;
+    regs_.dac[entry * 3] = r & 63;
+    regs_.dac[entry * 3 + 1] = g & 63;
+    regs_.dac[entry * 3 + 2] = b & 63;
 }
 
 // ---- Ports ----
 
 uint8_t Vga::in8(uint16_t port) {
     switch (port) {
-    case attr_read_port: {
-        uint8_t i = attr_index_ & Attribute::index_bits;
-        return i < Attribute::count ? attr_[i] : 0;
-    }
+    case attr_read_port: return read_attribute();
     case seq_index_port: return seq_index_;
-    case seq_data_port: return seq_[seq_index_ & (Sequencer::count - 1)];
+    case seq_data_port: return regs_.seq[seq_index_ & (Sequencer::count - 1)];
     case pel_mask_port: return pel_mask_;
     case dac_write_index_port: return dac_write_;
-    case dac_data_port: {
-        uint8_t v = dac_[dac_read_ * 3 + dac_read_component_];
-        if (++dac_read_component_ == 3) {
-            dac_read_component_ = 0;
-            ++dac_read_;
-        }
-        return v;
-    }
-    case misc_read_port: return misc_;
+    case dac_data_port: return read_dac_data();
+    case misc_read_port: return regs_.misc;
     case gc_index_port: return gc_index_;
-    case gc_data_port: return gc_index_ < gc_.size() ? gc_[gc_index_] : 0xFF;
+    case gc_data_port: return gc_index_ < Graphics::count ? regs_.gc[gc_index_] : 0xFF;
     case crtc_index_port: return crtc_index_;
-    case crtc_data_port: return crtc_index_ < crtc_.size() ? crtc_[crtc_index_] : 0xFF;
-    case status_port: {
-        attr_flip_ = false;
-        bool retrace = in_retrace(m_.now());
-        if (retrace == last_status_retrace_ && !m_.in_interrupt()) {
-            // Nothing new: the reader waits for the next edge of the retrace.
-            uint64_t edge = next_retrace_edge(m_.now());
-            if (Host* host = m_.host()) host->wait_until(m_, edge);
-            retrace = in_retrace(edge);
-        }
-        last_status_retrace_ = retrace;
-        return retrace ? InputStatus::vertical_retrace | InputStatus::display_inactive : 0;
-    }
+    case crtc_data_port: return crtc_index_ < Crtc::count ? regs_.crtc[crtc_index_] : 0xFF;
+    case status_port: return read_input_status();
     default: return 0xFF;
     }
 }
 
 void Vga::out8(uint16_t port, uint8_t value) {
     switch (port) {
-    case attr_port:
-        if (!attr_flip_) attr_index_ = value;
-        else if ((attr_index_ & Attribute::index_bits) < Attribute::count) attr_[attr_index_ & Attribute::index_bits] = value;
-        attr_flip_ = !attr_flip_;
-        break;
-    case misc_write_port: misc_ = value; break;
+    case attr_port: write_attribute(value); break;
+    case misc_write_port: regs_.misc = value; break;
     case seq_index_port: seq_index_ = value; break;
-    case seq_data_port: seq_[seq_index_ & (Sequencer::count - 1)] = value; break;
+    case seq_data_port: regs_.seq[seq_index_ & (Sequencer::count - 1)] = value; break;
     case pel_mask_port: pel_mask_ = value; break;
     case dac_read_index_port: dac_read_ = value; dac_read_component_ = 0; break;
     case dac_write_index_port: dac_write_ = value; dac_component_ = 0; break;
-    case dac_data_port:
-        dac_[dac_write_ * 3 + dac_component_] = value & 63;
-        if (++dac_component_ == 3) {       // the index advances after every third byte
-            dac_component_ = 0;
-            ++dac_write_;
-        }
-        break;
+    case dac_data_port: write_dac_data(value); break;
     case gc_index_port: gc_index_ = value; break;
-    case gc_data_port: if (gc_index_ < gc_.size()) gc_[gc_index_] = value; break;
+    case gc_data_port: if (gc_index_ < Graphics::count) regs_.gc[gc_index_] = value; break;
     case crtc_index_port: crtc_index_ = value; break;
-    case crtc_data_port:
-        if (crtc_index_ >= crtc_.size()) break;
-        if (crtc_index_ <= Crtc::overflow && (crtc_[Crtc::vertical_retrace_end] & Crtc::vre_protect)) {
-            // Protected: only the line compare bit of the overflow register takes a write.
-            if (crtc_index_ == Crtc::overflow)
-                crtc_[Crtc::overflow] = uint8_t((crtc_[Crtc::overflow] & ~Crtc::ov_line_compare_8) |
-                                                (value & Crtc::ov_line_compare_8));
-            break;
-        }
-        crtc_[crtc_index_] = value;
-        break;
+    case crtc_data_port: write_crtc(value); break;
     default: break;
     }
 }
@@ -152,41 +128,104 @@ void Vga::out16(uint16_t port, uint16_t value) {
     out8(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-// ---- Timing ----
-
-DisplayTiming Vga::timing() const {
-    DisplayTiming t;
-    t.dot_hz = (misc_ & MiscOutput::clock_select) == MiscOutput::clock_28mhz ? dot_clock_28mhz : dot_clock_25mhz;
-    uint32_t dots_per_char = (seq_[Sequencer::clocking_mode] & Sequencer::dot8) ? 8 : 9;
-    t.dots_per_line = (crtc_[Crtc::horizontal_total] + 5u) * dots_per_char;
-    uint8_t ov = crtc_[Crtc::overflow];
-    uint32_t vtotal = vertical(crtc_[Crtc::vertical_total], ov, Crtc::ov_vertical_total_8, Crtc::ov_vertical_total_9);
-    t.lines = std::max<uint32_t>(vtotal + 2, 4);
-    uint32_t rs = vertical(crtc_[Crtc::vertical_retrace_start], ov, Crtc::ov_retrace_start_8, Crtc::ov_retrace_start_9);
-    rs = std::min(rs, t.lines - 2);
-    uint32_t end_bits = crtc_[Crtc::vertical_retrace_end] & Crtc::vre_end;
-    uint32_t re = rs + 1;
-    while ((re & Crtc::vre_end) != end_bits) ++re;   // ends where the line's low four bits match
-    t.retrace_start = rs;
-    t.retrace_end = std::min(re, t.lines);
-    return t;
+// The attribute controller's register that the index names; 0 past the last.
+uint8_t Vga::read_attribute() const {
+    uint8_t i = attr_index_ & Attribute::index_bits;
+    return i < Attribute::count ? regs_.attr[i] : 0;
 }
 
-DisplayGeometry Vga::geometry() const {
-    DisplayGeometry g;
-    DisplayTiming t = timing();
-    g.millihertz = uint64_t((unsigned __int128)t.dot_hz * 1000 / t.dots_per_frame());
-    g.text = !(gc_[Graphics::miscellaneous] & Graphics::graphics_mode);
-    if (g.text) {
-        g.width = 80 * 9;
-        g.height = 400;
-        return g;
+// The attribute controller's one port takes an index and a data byte by turns.
+void Vga::write_attribute(uint8_t value) {
+    uint8_t i = attr_index_ & Attribute::index_bits;
+    if (!attr_flip_) attr_index_ = value;
+    else if (i < Attribute::count) regs_.attr[i] = value;
+    attr_flip_ = !attr_flip_;
+}
+
+// The DAC's read index advances after every third component read.
+uint8_t Vga::read_dac_data() {
+    uint8_t v = regs_.dac[dac_read_ * 3 + dac_read_component_];
+    if (++dac_read_component_ == 3) {
+        dac_read_component_ = 0;
+        ++dac_read_;
     }
-    uint8_t ov = crtc_[Crtc::overflow];
-    uint32_t scan_lines = vertical(crtc_[Crtc::vertical_display_end], ov, Crtc::ov_display_end_8, Crtc::ov_display_end_9) + 1;
-    g.width = std::clamp((crtc_[Crtc::horizontal_display_end] + 1) * 4, 4, 1024);
-    g.height = std::clamp<int>(int(scan_lines / ((crtc_[Crtc::maximum_scan_line] & Crtc::msl_scan_lines) + 1)), 1, 1024);
-    return g;
+    return v;
+}
+
+// The DAC keeps six bits a component; its write index advances after every third byte.
+void Vga::write_dac_data(uint8_t value) {
+    regs_.dac[dac_write_ * 3 + dac_component_] = value & 63;
+    if (++dac_component_ == 3) {
+        dac_component_ = 0;
+        ++dac_write_;
+    }
+}
+
+// The protect bit makes registers 00h-07h read-only, but for the overflow's line compare bit.
+void Vga::write_crtc(uint8_t value) {
+    if (crtc_index_ >= Crtc::count) return;
+    uint8_t& reg = regs_.crtc[crtc_index_];
+    if (crtc_index_ <= Crtc::overflow && (regs_.crtc[Crtc::vertical_retrace_end] & Crtc::vre_protect)) {
+        if (crtc_index_ == Crtc::overflow)
+            reg = uint8_t((reg & ~Crtc::ov_line_compare_8) | (value & Crtc::ov_line_compare_8));
+        return;
+    }
+    reg = value;
+}
+
+// Input status 1: the vertical retrace; reading it resets the attribute controller's flip-flop.
+uint8_t Vga::read_input_status() {
+    attr_flip_ = false;
+    bool retrace = in_retrace(m_.now());
+    if (retrace == last_status_retrace_ && !m_.in_interrupt()) {
+        // Nothing new: the reader waits for the next edge of the retrace.
+        uint64_t edge = next_retrace_edge(m_.now());
+        if (Host* host = m_.host()) host->wait_until(m_, edge);
+        retrace = in_retrace(edge);
+    }
+    last_status_retrace_ = retrace;
+    return retrace ? InputStatus::vertical_retrace | InputStatus::display_inactive : 0;
+}
+
+// ---- Timing and geometry ----
+
+// The display as the registers set it: the dot clock and the totals give the refresh; the
+// display ends, the scan lines a row, the offset and the start address give the picture.
+Vga::Display Vga::display(const Registers& r) {
+    Display d;
+    const auto& crtc = r.crtc;
+    uint8_t ov = crtc[Crtc::overflow];
+
+    DisplayTiming& t = d.timing;
+    t.dot_hz = (r.misc & MiscOutput::clock_select) == MiscOutput::clock_28mhz ? dot_clock_28mhz : dot_clock_25mhz;
+    uint32_t dots_per_char = (r.seq[Sequencer::clocking_mode] & Sequencer::dot8) ? 8 : 9;
+    t.dots_per_line = (crtc[Crtc::horizontal_total] + 5u) * dots_per_char;
+    uint32_t total = vertical(crtc[Crtc::vertical_total], ov, Crtc::ov_vertical_total_8, Crtc::ov_vertical_total_9);
+    t.lines = std::max<uint32_t>(total + 2, 4);
+    t.retrace_start = std::min(
+        vertical(crtc[Crtc::vertical_retrace_start], ov, Crtc::ov_retrace_start_8, Crtc::ov_retrace_start_9),
+        t.lines - 2);
+    // The retrace ends where the line's low four bits equal those of the retrace end register.
+    uint32_t end = t.retrace_start + 1;
+    while ((end & Crtc::vre_end) != (crtc[Crtc::vertical_retrace_end] & Crtc::vre_end)) ++end;
+    t.retrace_end = std::min(end, t.lines);
+
+    DisplayGeometry& g = d.geometry;
+    g.millihertz = uint64_t((unsigned __int128)t.dot_hz * 1000 / t.dots_per_frame());
+    g.text = !(r.gc[Graphics::miscellaneous] & Graphics::graphics_mode);
+    if (g.text) {
+        g.width = text_columns * cell_width;
+        g.height = text_rows * cell_height;
+    } else {
+        uint32_t scan_lines =
+            vertical(crtc[Crtc::vertical_display_end], ov, Crtc::ov_display_end_8, Crtc::ov_display_end_9) + 1;
+        uint32_t lines_per_row = (crtc[Crtc::maximum_scan_line] & Crtc::msl_scan_lines) + 1u;
+        g.width = std::clamp((crtc[Crtc::horizontal_display_end] + 1) * 4, min_width, max_side);
+        g.height = std::clamp<int>(int(scan_lines / lines_per_row), 1, max_side);
+    }
+    d.pitch = crtc[Crtc::offset] * 2u;
+    d.start = uint16_t(crtc[Crtc::start_address_high] << 8 | crtc[Crtc::start_address_low]);
+    return d;
 }
 
 uint64_t Vga::frame_time(uint64_t k) const {
@@ -231,10 +270,10 @@ void Vga::schedule_frame() {
 }
 
 void Vga::frame_start() {
+    Display d = display(regs_);
     // A new timing starts a new timeline at this frame start.
-    DisplayTiming t = timing();
-    if (!(t == timeline_)) {
-        timeline_ = t;
+    if (!(d.timing == timeline_)) {
+        timeline_ = d.timing;
         origin_ = m_.now();
         frame_in_timeline_ = 0;
     }
@@ -251,11 +290,10 @@ void Vga::frame_start() {
         }
         std::memcpy(shown_text_.data(), m_.memory() + text_memory, shown_text_.size());
     }
-    DisplayGeometry g = geometry();
-    if (!geometry_logged_ || !(g == shown_geometry_)) {
-        shown_geometry_ = g;
+    if (!geometry_logged_ || !(d.geometry == shown_geometry_)) {
+        shown_geometry_ = d.geometry;
         geometry_logged_ = true;
-        m_.log().display(g.width, g.height, g.millihertz);
+        m_.log().display(d.geometry.width, d.geometry.height, d.geometry.millihertz);
     }
     m_.log().frame();
     if (host) host->frame_shown(m_, index);
@@ -264,12 +302,7 @@ void Vga::frame_start() {
 
 Vga::State Vga::state() const {
     State s;
-    s.seq = seq_;
-    s.crtc = crtc_;
-    s.gc = gc_;
-    s.attr = attr_;
-    s.misc = misc_;
-    s.dac = dac_;
+    s.regs = regs_;
     s.cursor_on = uint8_t((frames_ >> 4) & 1);
     return s;
 }
@@ -280,57 +313,57 @@ Image Vga::last_picture() const { return render(shown_, shown_planes_, shown_tex
 
 Image Vga::picture_now() const { return render(state(), planes_, m_.memory() + text_memory); }
 
-Image Vga::render(const State& s, const Planes& planes,
-                  const uint8_t* text) {
+Image Vga::render(const State& s, const Planes& planes, const uint8_t* text) {
+    Display d = display(s.regs);
     Image img;
-    auto put = [&](int x, int y, const uint8_t* rgb6) {
-        uint8_t* p = &img.rgb[(size_t(y) * img.width + x) * 3];
-        p[0] = scale6(rgb6[0]);
-        p[1] = scale6(rgb6[1]);
-        p[2] = scale6(rgb6[2]);
+    img.width = d.geometry.width;
+    img.height = d.geometry.height;
+    img.rgb.assign(size_t(img.width) * img.height * 3, 0);
+    if (d.geometry.text) draw_text(s, text, img);
+    else draw_graphics(s.regs, d, planes, img);
+    return img;
+}
+
+// Each cell: the glyph of its character in the attribute's colours through the palette registers;
+// the line-drawing characters repeat their eighth dot in the ninth.
+void Vga::draw_text(const State& s, const uint8_t* text, Image& img) {
+    const Registers& r = s.regs;
+    auto colour = [&](int attr_index) {
+        return &r.dac[(r.attr[Attribute::palette + attr_index] & Attribute::palette_bits) * 3];
     };
-    if (!(s.gc[Graphics::miscellaneous] & Graphics::graphics_mode)) {
-        // Text mode: 80x25 cells of 9x16 dots, character and attribute bytes.
-        img.width = 720;
-        img.height = 400;
-        img.rgb.assign(size_t(img.width) * img.height * 3, 0);
-        for (int row = 0; row < 25; ++row)
-            for (int col = 0; col < 80; ++col) {
-                uint8_t ch = text[(row * 80 + col) * 2];
-                uint8_t at = text[(row * 80 + col) * 2 + 1];
-                const uint8_t* fg = &s.dac[(s.attr[Attribute::palette + (at & 0x0F)] & Attribute::palette_bits) * 3];
-                const uint8_t* bg = &s.dac[(s.attr[Attribute::palette + ((at >> 4) & 0x07)] & Attribute::palette_bits) * 3];
-                const unsigned char* glyph = text_font_glyph(ch);
-                // The cursor: scan lines CR0A to CR0B of the cell at CR0E:CR0F, unless CR0A bit 5 hides it.
-                bool cursor_cell = s.cursor_on && !(s.crtc[Crtc::cursor_start] & Crtc::cursor_off) &&
-                                   (s.crtc[Crtc::cursor_location_high] << 8 | s.crtc[Crtc::cursor_location_low]) ==
-                                       row * 80 + col;
-                for (int y = 0; y < 16; ++y) {
-                    bool cursor_line = cursor_cell && y >= (s.crtc[Crtc::cursor_start] & Crtc::cursor_line) &&
-                                       y <= (s.crtc[Crtc::cursor_end] & Crtc::cursor_line);
-                    for (int x = 0; x < 9; ++x) {
-                        bool on = x < 8 ? (glyph[y] >> (7 - x)) & 1
-                                        : (ch >= 0xC0 && ch <= 0xDF && (glyph[y] & 1));
-                        put(col * 9 + x, row * 16 + y, on || (cursor_line && x < 8) ? fg : bg);
-                    }
+    // The cursor: scan lines cursor start to cursor end of the cell at the cursor location, unless hidden.
+    int cursor_cell = s.cursor_on && !(r.crtc[Crtc::cursor_start] & Crtc::cursor_off)
+                          ? r.crtc[Crtc::cursor_location_high] << 8 | r.crtc[Crtc::cursor_location_low]
+                          : -1;
+    int cursor_first = r.crtc[Crtc::cursor_start] & Crtc::cursor_line;
+    int cursor_last = r.crtc[Crtc::cursor_end] & Crtc::cursor_line;
+    for (int row = 0; row < text_rows; ++row)
+        for (int col = 0; col < text_columns; ++col) {
+            int cell = row * text_columns + col;
+            uint8_t ch = text[cell * 2];
+            uint8_t at = text[cell * 2 + 1];
+            const uint8_t* fg = colour(at & foreground_bits);
+            const uint8_t* bg = colour((at & background_bits) >> 4);
+            const unsigned char* glyph = text_font_glyph(ch);
+            bool line_graphics = ch >= line_graphics_first && ch <= line_graphics_last;
+            for (int y = 0; y < cell_height; ++y) {
+                bool cursor_line = cell == cursor_cell && y >= cursor_first && y <= cursor_last;
+                for (int x = 0; x < cell_width; ++x) {
+                    bool on = x < 8 ? (glyph[y] >> (7 - x)) & 1 : line_graphics && (glyph[y] & 1);
+                    put(img, col * cell_width + x, row * cell_height + y, on || (cursor_line && x < 8) ? fg : bg);
                 }
             }
-        return img;
-    }
-    uint8_t ov = s.crtc[Crtc::overflow];
-    uint32_t scan_lines = vertical(s.crtc[Crtc::vertical_display_end], ov, Crtc::ov_display_end_8, Crtc::ov_display_end_9) + 1;
-    img.width = std::clamp((s.crtc[Crtc::horizontal_display_end] + 1) * 4, 4, 1024);
-    img.height = std::clamp<int>(int(scan_lines / ((s.crtc[Crtc::maximum_scan_line] & Crtc::msl_scan_lines) + 1)), 1, 1024);
-    img.rgb.assign(size_t(img.width) * img.height * 3, 0);
-    uint32_t pitch = s.crtc[Crtc::offset] * 2u;
-    uint32_t start = uint32_t(s.crtc[Crtc::start_address_high] << 8 | s.crtc[Crtc::start_address_low]);
+        }
+}
+
+// Pixel x of a row is byte x / 4 of plane x & 3, rows a pitch apart from the display start; the DAC colours it.
+void Vga::draw_graphics(const Registers& r, const Display& d, const Planes& planes, Image& img) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            uint32_t offset = (start + y * pitch + uint32_t(x) / 4) & 0xFFFF;
+            uint32_t offset = (d.start + y * d.pitch + uint32_t(x) / 4) & 0xFFFF;
             uint8_t v = planes[x & 3][offset];
-            put(x, y, &s.dac[v * 3]);
+            put(img, x, y, &r.dac[v * 3]);
         }
-    return img;
 }
 
 }  // namespace pc

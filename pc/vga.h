@@ -20,7 +20,7 @@ struct Image {
     std::vector<uint8_t> rgb;
 };
 
-// What the display shows: the registers as they set size, pitch and refresh.
+// The display's timing as the registers set it: the dot clock, the totals, the vertical retrace.
 struct DisplayTiming {
     uint64_t dot_hz = 25'175'000;
     uint32_t dots_per_line = 800;
@@ -31,6 +31,7 @@ struct DisplayTiming {
     bool operator==(const DisplayTiming&) const = default;
 };
 
+// What the display shows: text or graphics, the picture's size and the refresh.
 struct DisplayGeometry {
     bool text = false;
     int width = 320;
@@ -165,25 +166,23 @@ public:
     void clear_planes();
 
     // ---- Registers (for the video BIOS and tests) ----
-    uint8_t seq(int i) const { return seq_[i]; }
-    uint8_t crtc(int i) const { return crtc_[i]; }
-    uint8_t gc(int i) const { return gc_[i]; }
-    uint8_t attr(int i) const { return attr_[i]; }
-    uint8_t misc() const { return misc_; }
-    const uint8_t* dac() const { return dac_.data(); }
-    void set_seq(int i, uint8_t v) { seq_[i] = v; }
-    void set_crtc(int i, uint8_t v) { crtc_[i] = v; }
-    void set_gc(int i, uint8_t v) { gc_[i] = v; }
-    void set_attr(int i, uint8_t v) { attr_[i] = v; }
-    void set_misc(uint8_t v) { misc_ = v; }
+    uint8_t seq(int i) const { return regs_.seq[i]; }
+    uint8_t crtc(int i) const { return regs_.crtc[i]; }
+    uint8_t gc(int i) const { return regs_.gc[i]; }
+    uint8_t attr(int i) const { return regs_.attr[i]; }
+    uint8_t misc() const { return regs_.misc; }
+    const uint8_t* dac() const { return regs_.dac.data(); }
+    void set_seq(int i, uint8_t v) { regs_.seq[i] = v; }
+    void set_crtc(int i, uint8_t v) { regs_.crtc[i] = v; }
+    void set_gc(int i, uint8_t v) { regs_.gc[i] = v; }
+    void set_attr(int i, uint8_t v) { regs_.attr[i] = v; }
+    void set_misc(uint8_t v) { regs_.misc = v; }
     void set_dac(int entry, uint8_t r, uint8_t g, uint8_t b);
-    uint16_t display_start() const {
-        return uint16_t(crtc_[Crtc::start_address_high] << 8 | crtc_[Crtc::start_address_low]);
-    }
+    uint16_t display_start() const { return display(regs_).start; }
 
     // ---- Timing and geometry, from the registers as they stand ----
-    DisplayTiming timing() const;
-    DisplayGeometry geometry() const;
+    DisplayTiming timing() const { return display(regs_).timing; }
+    DisplayGeometry geometry() const { return display(regs_).geometry; }
     // Input status 1, bit 3: the vertical retrace, at time t of the current timeline.
     bool in_retrace(uint64_t t) const;
     // The next time after t at which the retrace bit changes.
@@ -204,33 +203,50 @@ public:
     void out16(uint16_t port, uint16_t value) override;
 
 private:
-    struct State {
-        std::array<uint8_t, 8> seq{};
-        std::array<uint8_t, 0x19> crtc{};
-        std::array<uint8_t, 9> gc{};
-        std::array<uint8_t, 0x15> attr{};
+    // The registers the picture and the timing follow (the index registers and latches apart).
+    struct Registers {
+        std::array<uint8_t, Sequencer::count> seq{};
+        std::array<uint8_t, Crtc::count> crtc{};
+        std::array<uint8_t, Graphics::count> gc{};
+        std::array<uint8_t, Attribute::count> attr{};
         uint8_t misc = 0;
-        std::array<uint8_t, 768> dac{};
+        std::array<uint8_t, 768> dac{};   // 256 entries of red, green, blue, 6 bits each
+    };
+    // What the registers make of the display.
+    struct Display {
+        DisplayTiming timing;
+        DisplayGeometry geometry;
+        uint32_t pitch = 0;   // plane bytes from one row to the next
+        uint16_t start = 0;   // the plane byte of the top left pixel
+    };
+    static Display display(const Registers& r);
+
+    // What a frame start takes for the picture: the registers and the cursor's blink.
+    struct State {
+        Registers regs;
         uint8_t cursor_on = 0;   // the text cursor blinks: 16 frames on, 16 off
     };
+    uint8_t read_attribute() const;
+    uint8_t read_dac_data();
+    uint8_t read_input_status();
+    void write_attribute(uint8_t value);
+    void write_dac_data(uint8_t value);
+    void write_crtc(uint8_t value);
+
     void frame_start();
     void schedule_frame();
     uint64_t frame_index_at(uint64_t t) const;
     uint64_t frame_time(uint64_t k) const;
     uint64_t line_time(uint64_t frame_start, uint32_t line) const;
     using Planes = std::array<std::array<uint8_t, plane_size>, 4>;
-    static Image render(const State& s, const Planes& planes,
-                        const uint8_t* text_memory);
+    static Image render(const State& s, const Planes& planes, const uint8_t* text_memory);
+    static void draw_text(const State& s, const uint8_t* text_memory, Image& img);
+    static void draw_graphics(const Registers& r, const Display& d, const Planes& planes, Image& img);
     State state() const;
 
     Machine& m_;
     Planes planes_{};
-    std::array<uint8_t, 8> seq_{};
-    std::array<uint8_t, 0x19> crtc_{};
-    std::array<uint8_t, 9> gc_{};
-    std::array<uint8_t, 0x15> attr_{};
-    uint8_t misc_ = 0;
-    std::array<uint8_t, 768> dac_{};
+    Registers regs_;
     uint8_t seq_index_ = 0, crtc_index_ = 0, gc_index_ = 0, attr_index_ = 0;
     bool attr_flip_ = false;
     uint8_t dac_write_ = 0, dac_read_ = 0, dac_component_ = 0, dac_read_component_ = 0;
