@@ -40,6 +40,8 @@ struct ModeCase {
     int width, height;
     uint64_t millihertz;
     uint32_t pitch;
+    uint8_t mode = 0x13;
+    bool text = false;
 };
 
 TEST_F(MachineTest, GeometryAndRefreshFollowTheRegisters) {
@@ -55,10 +57,15 @@ TEST_F(MachineTest, GeometryAndRefreshFollowTheRegisters) {
           {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x13, 0x2D}, {0x14, 0x00},
           {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}},
          0xE7, 360, 480, 59979, 90},
+        // Display end 21Fh + 1 scan lines, 17 a row; 242h lines a frame.
+        {"bit 9 of the vertical counts, 17 scan lines a row", {{0x06, 0x40}, {0x07, 0xE0}, {0x09, 0x50}, {0x12, 0x1F}},
+         -1, 320, 32, 54444, 80},
+        // 9-dot characters at 28.322 MHz: 900 dots x 449 lines.
+        {"text mode 03h", {}, -1, 720, 400, 70086, 80, 0x03, true},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        pc::bios::set_video_mode(0x13);
+        pc::bios::set_video_mode(c.mode);
         if (!c.crtc.empty()) {
             unchained();
             unprotect();
@@ -66,11 +73,49 @@ TEST_F(MachineTest, GeometryAndRefreshFollowTheRegisters) {
         }
         if (c.misc >= 0) pc::outb(0x3C2, uint8_t(c.misc));
         pc::DisplayGeometry g = m.vga().geometry();
-        EXPECT_FALSE(g.text);
+        EXPECT_EQ(g.text, c.text);
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
         EXPECT_NEAR(double(g.millihertz), double(c.millihertz), 2.0);
         EXPECT_EQ(m.vga().crtc(0x13) * 2u, c.pitch);
+    }
+}
+
+struct TimingCase {
+    const char* name;
+    uint8_t mode;
+    std::vector<std::pair<uint8_t, uint8_t>> crtc;   // written unprotected
+    uint64_t dot_hz;
+    uint32_t dots_per_line, lines, retrace_start, retrace_end;
+};
+
+TEST_F(MachineTest, TimingAndRetraceFollowTheRegisters) {
+    const TimingCase cases[] = {
+        {"mode 13h", 0x13, {}, 25'175'000, 800, 449, 412, 414},
+        {"text mode 03h: 9-dot characters", 0x03, {}, 28'322'000, 900, 449, 412, 414},
+        // Total 20Dh + 2, retrace from 1EAh to the next line ending in Ch.
+        {"360x480", 0x13, {{0x00, 0x6B}, {0x06, 0x0D}, {0x07, 0x3E}, {0x10, 0xEA}, {0x11, 0x2C}}, 25'175'000, 896, 527,
+         0x1EA, 0x1EC},
+        {"bit 9 of total and retrace start", 0x13, {{0x06, 0x40}, {0x07, 0xA0}, {0x10, 0x30}, {0x11, 0x05}},
+         25'175'000, 800, 0x242, 0x230, 0x235},
+        {"bit 8 of total and retrace start", 0x13, {{0x07, 0x05}}, 25'175'000, 800, 449, 0x19C, 0x19E},
+        {"retrace end past a multiple of 16 lines", 0x13, {{0x11, 0x02}}, 25'175'000, 800, 449, 0x19C, 0x1A2},
+        {"retrace end equal to the start's low bits: 16 lines", 0x13, {{0x11, 0x0C}}, 25'175'000, 800, 449, 0x19C,
+         0x1AC},
+        {"retrace start past the total: two lines before its end", 0x13, {{0x10, 0xFF}, {0x07, 0x9F}}, 25'175'000,
+         800, 449, 447, 449},
+    };
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::bios::set_video_mode(c.mode);
+        unprotect();
+        for (auto [i, v] : c.crtc) crtc(i, v);
+        pc::DisplayTiming t = m.vga().timing();
+        EXPECT_EQ(t.dot_hz, c.dot_hz);
+        EXPECT_EQ(t.dots_per_line, c.dots_per_line);
+        EXPECT_EQ(t.lines, c.lines);
+        EXPECT_EQ(t.retrace_start, c.retrace_start);
+        EXPECT_EQ(t.retrace_end, c.retrace_end);
     }
 }
 
@@ -131,6 +176,51 @@ TEST_F(MachineTest, DacIndexAdvancesAfterEveryThirdByteAndKeepsSixBits) {
     EXPECT_EQ(dac[2], 9);
 }
 
+TEST_F(MachineTest, DacReadIndexReturnsEntriesComponentByComponent) {
+    pc::outb(0x3C8, 7);
+    for (uint8_t v : {1, 2, 3, 4, 5, 6}) pc::outb(0x3C9, v);
+    pc::outb(0x3C7, 7);
+    std::vector<uint8_t> back;
+    for (int i = 0; i < 6; ++i) back.push_back(pc::inb(0x3C9));
+    EXPECT_EQ(back, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(MachineTest, AttributePortTakesIndexAndDataByTurnsUntilStatusIsRead) {
+    pc::bios::set_video_mode(0x13);
+    pc::inb(0x3DA);
+    pc::outb(0x3C0, 0x01);
+    pc::outb(0x3C0, 0x2A);             // data for 01h
+    EXPECT_EQ(pc::inb(0x3C1), 0x2A);
+    pc::outb(0x3C0, 0x02);             // an index again
+    pc::outb(0x3C0, 0x15);
+    EXPECT_EQ(m.vga().attr(0x02), 0x15);
+    EXPECT_EQ(m.vga().attr(0x01), 0x2A);
+    pc::outb(0x3C0, 0x03);
+    pc::inb(0x3DA);                    // back to the index
+    pc::outb(0x3C0, 0x04);
+    pc::outb(0x3C0, 0x33);
+    EXPECT_EQ(m.vga().attr(0x04), 0x33);
+    EXPECT_EQ(m.vga().attr(0x03), 0x03);
+    pc::outb(0x3C0, 0x21);             // bit 5 aside: register 01h
+    EXPECT_EQ(pc::inb(0x3C1), 0x2A);
+    pc::outb(0x3C0, 0x2A);
+    pc::outb(0x3C0, 0x15);             // past the last register
+    EXPECT_EQ(pc::inb(0x3C1), 0);
+}
+
+TEST_F(MachineTest, UnchainedReadTakesThePlaneOfTheReadMapSelect) {
+    pc::bios::set_video_mode(0x13);
+    unchained();
+    for (int p = 0; p < 4; ++p) {
+        pc::outw(0x3C4, uint16_t(0x0002 | (1 << p) << 8));
+        pc::pokeb(0xA000, 500, uint8_t(0x10 + p));
+    }
+    for (int p = 0; p < 4; ++p) {
+        pc::outw(0x3CE, uint16_t(0x0004 | p << 8));
+        EXPECT_EQ(pc::peekb(0xA000, 500), 0x10 + p) << "plane " << p;
+    }
+}
+
 TEST_F(MachineTest, CrtcProtectionGuardsRegistersZeroToSeven) {
     pc::bios::set_video_mode(0x13);   // mode 13h leaves bit 7 of 11h set
     crtc(0x01, 0x12);
@@ -151,15 +241,18 @@ TEST_F(MachineTest, PictureShowsTheDisplayStartAndThePaletteOfTheFrameStart) {
     pc::bios::set_video_mode(0x13);
     unchained();
     pc::outw(0x3C4, 0x0F02);
-    for (int i = 0; i < 80; ++i) pc::pokeb(0xA000, uint16_t(80 + i), 5);   // row 1
+    for (int i = 0; i < 80; ++i) pc::pokeb(0xA000, uint16_t(80 + i), 5);    // row 1
+    for (int i = 0; i < 80; ++i) pc::pokeb(0xA000, uint16_t(160 + i), 6);   // row 2
     pc::outb(0x3C8, 5);
-    for (uint8_t v : {63, 0, 0}) pc::outb(0x3C9, v);
+    for (uint8_t v : {63, 0, 0, 0, 63, 0}) pc::outb(0x3C9, v);
     pc::outw(0x3D4, 0x500D);           // display start 80: row 1 shows at the top
     m.run_until(m.now() + 30'000'000);
     pc::Image img = m.vga().last_picture();
     ASSERT_EQ(img.width, 320);
     EXPECT_EQ(img.rgb[0], 255);        // red at the top left
-    EXPECT_EQ(img.rgb[320 * 3], 0);    // row 1 shows row 2: black
+    const uint8_t* row1_end = &img.rgb[(320 * 2 - 1) * 3];
+    EXPECT_EQ(row1_end[0], 0);         // row 1 shows row 2, 80 bytes on: green to its end
+    EXPECT_EQ(row1_end[1], 255);
     // A palette written after the frame start shows from the next frame.
     pc::outb(0x3C8, 5);
     for (uint8_t v : {0, 63, 0}) pc::outb(0x3C9, v);
