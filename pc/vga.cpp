@@ -9,6 +9,7 @@
 namespace pc {
 
 namespace {
+constexpr uint16_t first_port = 0x3C0, port_count = 0x20;
 constexpr uint16_t attr_port = 0x3C0, attr_read_port = 0x3C1, misc_write_port = 0x3C2;
 constexpr uint16_t seq_index_port = 0x3C4, seq_data_port = 0x3C5, pel_mask_port = 0x3C6;
 constexpr uint16_t dac_read_index_port = 0x3C7, dac_write_index_port = 0x3C8, dac_data_port = 0x3C9;
@@ -24,7 +25,9 @@ constexpr uint8_t line_graphics_first = 0xC0, line_graphics_last = 0xDF;
 // The picture's size stays within these, whatever the registers say.
 constexpr int min_width = 4, max_side = 1024;
 
-uint8_t scale6(uint8_t v) { return uint8_t(((v & 63) * 255 + 31) / 63); }
+constexpr uint8_t dac_bits = 0x3F;   // a DAC component keeps six bits
+
+uint8_t scale6(uint8_t v) { return uint8_t(((v & dac_bits) * 255 + 31) / 63); }
 
 // A vertical count: eight bits of its register and bits 8 and 9 from the overflow register.
 uint32_t vertical(uint8_t low, uint8_t overflow, uint8_t bit8, uint8_t bit9) {
@@ -40,7 +43,7 @@ void put(Image& img, int x, int y, const uint8_t* rgb6) {
 }  // namespace
 
 Vga::Vga(Machine& m) : m_(m) {
-    m.map_ports(0x3C0, 0x20, this);
+    m.map_ports(first_port, port_count, this);
 }
 
 void Vga::power_on() {
@@ -80,9 +83,9 @@ void Vga::clear_planes() {
 }
 
 void Vga::set_dac(int entry, uint8_t r, uint8_t g, uint8_t b) {
-    regs_.dac[entry * 3] = r & 63;
-    regs_.dac[entry * 3 + 1] = g & 63;
-    regs_.dac[entry * 3 + 2] = b & 63;
+    regs_.dac[entry * 3] = r & dac_bits;
+    regs_.dac[entry * 3 + 1] = g & dac_bits;
+    regs_.dac[entry * 3 + 2] = b & dac_bits;
 }
 
 // ---- Ports ----
@@ -154,7 +157,7 @@ uint8_t Vga::read_dac_data() {
 
 // The DAC keeps six bits a component; its write index advances after every third byte.
 void Vga::write_dac_data(uint8_t value) {
-    regs_.dac[dac_write_ * 3 + dac_component_] = value & 63;
+    regs_.dac[dac_write_ * 3 + dac_component_] = value & dac_bits;
     if (++dac_component_ == 3) {
         dac_component_ = 0;
         ++dac_write_;
