@@ -18,10 +18,7 @@ function(add_program_image target dos_name)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${dos_name} LIBRARY_OUTPUT_DIRECTORY ${SHOW_DIR})
   image_code(${target})
-  target_link_libraries(${target} PRIVATE pc_lib)
-  if(TARGET common)
-    target_link_libraries(${target} PRIVATE common)
-  endif()
+  target_link_libraries(${target} PRIVATE pc_lib common)
 endfunction()
 
 # embed_data(OUT_CPP SYMBOL INPUT_FILE): a C++ source defining
@@ -39,4 +36,21 @@ function(add_show_test name)
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# add_subfolders([HEADERS_ONLY names...]): every folder here, in name order. A folder
+# must have its CMakeLists.txt, so that none drops out of the build unseen; folders
+# of shared headers are named in HEADERS_ONLY.
+function(add_subfolders)
+  cmake_parse_arguments(SUB "" "" "HEADERS_ONLY" ${ARGN})
+  file(GLOB sub_entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT sub_entries)
+  foreach(sub_dir ${sub_entries})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${sub_dir} AND NOT sub_dir IN_LIST SUB_HEADERS_ONLY)
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub_dir}/CMakeLists.txt)
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${sub_dir} has no CMakeLists.txt")
+      endif()
+      add_subdirectory(${sub_dir})
+    endif()
+  endforeach()
 endfunction()

@@ -1,16 +1,6 @@
-# A content folder built on its own, for its developer: the top project's
-# settings, SHOW_DIR and the test helper. Included right after project().
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
-if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE RelWithDebInfo)
-endif()
-add_compile_options(-Wall -Wextra)
+# A content folder built on its own, for its developer: the build's settings,
+# the tests and the PNG writer. Included right after project().
+include(${CMAKE_CURRENT_LIST_DIR}/settings.cmake)
 enable_testing()
 find_package(GTest REQUIRED)
-find_package(PNG REQUIRED)
-find_package(PkgConfig REQUIRED)
-set(SHOW_DIR ${CMAKE_BINARY_DIR}/show)
-file(MAKE_DIRECTORY ${SHOW_DIR})
-include(${CMAKE_CURRENT_LIST_DIR}/show.cmake)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../pngfile ${CMAKE_BINARY_DIR}/pngfile)

@@ -1,32 +1,12 @@
 #include "png_writer.h"
 
-#include <png.h>
-
-#include <cstdio>
+#include "png_file.h"
 
 namespace pc {
 
 bool write_png(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_compression_level(png, 3);   // quick: shots are many, and small either way
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(&image.rgb[size_t(y) * image.width * 3]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    // Quick compression: shots are many, and small either way.
+    return pngfile::write_rgb(path, image.width, image.height, image.rgb, pngfile::Compression::quick);
 }
 
 }  // namespace pc

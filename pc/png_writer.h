@@ -1,4 +1,4 @@
-// PNG files of pictures (libpng).
+// PNG files of pictures.
 #pragma once
 
 #include <string>
@@ -7,6 +7,7 @@
 
 namespace pc {
 
+// False when the picture is empty or the file cannot be written.
 bool write_png(const std::string& path, const Image& image);
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mod_format.h"
 #include "pc.h"
 #include "player.h"
 
@@ -76,25 +77,7 @@ extern const std::array<uint16_t, 64> volume_table;
 // The frequency word of period p (108 to 908); gus_init stores it in freq_table.
 uint16_t freq_of_period(uint16_t p);
 
-// ---- Module layout ----
-
-namespace mod {
-constexpr uint16_t header_size_31 = 1084;
-constexpr uint16_t header_size_15 = 600;
-constexpr uint16_t signature_offset = 1080;
-constexpr uint16_t orders_31 = 952;
-constexpr uint16_t orders_15 = 472;
-constexpr uint16_t first_record = 20;
-constexpr uint16_t record_size = 30;
-// Within a sample record (`sample_info`).
-constexpr uint16_t record_length = 22;
-constexpr uint16_t record_finetune = 24;
-constexpr uint16_t record_volume = 25;
-constexpr uint16_t record_loop_start = 26;
-constexpr uint16_t record_loop_length = 28;
-constexpr int rows_per_pattern = 64;
-constexpr int cell_size = 4;
-}  // namespace mod
+// ---- Module layout (mod_format.h) ----
 
 struct Signature {
     char text[4];

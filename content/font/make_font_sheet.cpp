@@ -32,8 +32,13 @@ void write_previews(const std::filesystem::path& dir, const std::vector<uint8_t>
     for (int x = 0; x < font::sheet_width; ++x)
       pixels[std::size_t(y) * font::sheet_width + x] = font::sheet_pixel(sheet, x, y);
   const auto palette = font::text_palette();
-  font::write_preview_png((dir / "font_sheet.png").string(), font::sheet_width, font::sheet_height, pixels,
-                          palette, 4);
+  const auto preview = [&](const std::string& name, int width, int height, const std::vector<uint8_t>& indices,
+                           int scale) {
+    const std::string path = (dir / name).string();
+    if (!font::write_preview_png(path, width, height, indices, palette, scale))
+      throw std::runtime_error("cannot write " + path);
+  };
+  preview("font_sheet.png", font::sheet_width, font::sheet_height, pixels, 4);
   const std::vector<std::string_view> sample = {
       "KORVEN at the party: the full report!",
       "The quick brown fox jumps over the lazy",
@@ -46,8 +51,7 @@ void write_previews(const std::filesystem::path& dir, const std::vector<uint8_t>
   };
   const int columns = 40;
   const auto text = font::render_text(sheet, sample, columns);
-  font::write_preview_png((dir / "font_sample.png").string(), columns * font::glyph_width,
-                          int(sample.size()) * font::glyph_height, text, palette, 3);
+  preview("font_sample.png", columns * font::glyph_width, int(sample.size()) * font::glyph_height, text, 3);
 }
 
 }  // namespace

@@ -14,9 +14,8 @@ using Palette16 = std::array<std::array<uint8_t, 3>, 16>;
 // The viewer's paper (4) and ink (8); other entries magenta so that a stray colour shows.
 Palette16 text_palette();
 
-// Writes `pixels` (one colour index per pixel, row by row) enlarged `scale` times.
-// Throws std::runtime_error when the file cannot be written.
-void write_preview_png(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+// Writes `pixels` (one colour index per pixel, row by row) enlarged `scale` times; false on failure.
+bool write_preview_png(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                        const Palette16& palette, int scale);
 
 }  // namespace font

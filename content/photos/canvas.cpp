@@ -107,7 +107,7 @@ float value_noise(float x, float y, uint32_t seed) {
   tx = tx * tx * (3 - 2 * tx);
   ty = ty * ty * (3 - 2 * ty);
   uint32_t hs = hash32(seed);
-  auto unit = [hs](int32_t px, int32_t py) { return (hash_point(px, py, hs) >> 8) * (1.0f / 16777216.0f); };
+  auto unit = [hs](int32_t px, int32_t py) { return static_cast<float>(lattice_hash::to_unit(hash_point(px, py, hs))); };
   float a = unit(ix, iy), b = unit(ix + 1, iy);
   float c = unit(ix, iy + 1), d = unit(ix + 1, iy + 1);
   return mixf(mixf(a, b, tx), mixf(c, d, tx), ty);

@@ -3,23 +3,15 @@
 
 #include <cstdint>
 
+#include "../shared/lattice_hash.h"
+
 namespace photos {
 
-inline uint32_t hash32(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-// A lattice point mixed with an already hashed seed.
-inline uint32_t hash_point(int32_t x, int32_t y, uint32_t hashed_seed) {
-  return hash32(static_cast<uint32_t>(x) * 0x8da6b343U ^ static_cast<uint32_t>(y) * 0xd8163841U ^ hashed_seed);
-}
-inline uint32_t hash3(int32_t x, int32_t y, uint32_t seed) { return hash_point(x, y, hash32(seed)); }
-// Uniform in [0, 1) from a lattice point.
-inline float hash_unit(int32_t x, int32_t y, uint32_t seed) { return (hash3(x, y, seed) >> 8) * (1.0f / 16777216.0f); }
+// The generators' lattice hash; hash_unit is exact in float (24 bits over 2^24).
+inline uint32_t hash32(uint32_t x) { return lattice_hash::hash32(x); }
+inline uint32_t hash_point(int32_t x, int32_t y, uint32_t hashed_seed) { return lattice_hash::point(x, y, hashed_seed); }
+inline uint32_t hash3(int32_t x, int32_t y, uint32_t seed) { return lattice_hash::bits(x, y, seed); }
+inline float hash_unit(int32_t x, int32_t y, uint32_t seed) { return static_cast<float>(lattice_hash::unit(x, y, seed)); }
 
 // splitmix64
 class Rng {

@@ -37,9 +37,12 @@ int main(int argc, char** argv) {
     write_file(dir + "/title_data.bin", data.data(), data.size());
     write_file(dir + "/title_picture.bin", title.picture.pixels.data(), title.picture.pixels.size());
     write_file(dir + "/title_palette.bin", title.palette.data(), title.palette.size());
-    write_preview(dir + "/logo.png", logo, logo_pal, 640, 480);
-    write_preview(dir + "/logo_dark.png", logo, darkened(logo_pal), 640, 480);
-    write_preview(dir + "/title.png", title.picture, title.palette, 640, 480);
+    const auto preview = [&dir](const std::string& name, const IndexedPicture& pic, const Palette& pal) {
+      if (!write_preview(dir + name, pic, pal, 640, 480)) throw std::runtime_error("cannot write " + dir + name);
+    };
+    preview("/logo.png", logo, logo_pal);
+    preview("/logo_dark.png", logo, darkened(logo_pal));
+    preview("/title.png", title.picture, title.palette);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_title: %s\n", e.what());
     return 1;

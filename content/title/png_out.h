@@ -7,7 +7,7 @@
 
 namespace title_content {
 
-// Writes the picture through its 6-bit palette, scaled (nearest pixel) to shown_w x shown_h.
-void write_preview(const std::string& path, const IndexedPicture& pic, const Palette& pal, int shown_w, int shown_h);
+// Writes the picture through its 6-bit palette, scaled (nearest pixel) to shown_w x shown_h; false on failure.
+bool write_preview(const std::string& path, const IndexedPicture& pic, const Palette& pal, int shown_w, int shown_h);
 
 }  // namespace title_content

@@ -37,25 +37,28 @@ std::vector<uint8_t> encode_module(const Module& m) {
   if (top + 1u != m.patterns.size()) throw std::invalid_argument("every pattern must be named by an order");
 
   std::vector<uint8_t> out(kHeaderBytes + m.patterns.size() * kPatternBytes, 0);
-  put_text(out, 0, m.title, 20);
+  // The title fills the bytes before the first record, a name its record up to the length word.
+  put_text(out, 0, m.title, mod::first_record);
   for (size_t i = 0; i < m.samples.size(); ++i) {
     const Instrument& s = m.samples[i];
     check_sample(s);
-    const size_t at = 20 + 30 * i;
-    put_text(out, at, s.name, 22);
-    put16(out, at + 22, static_cast<unsigned>(s.data.size() / 2));
-    out[at + 24] = 0;  // finetune
-    out[at + 25] = static_cast<uint8_t>(s.volume);
+    const size_t at = mod::first_record + mod::record_size * i;
+    put_text(out, at, s.name, mod::record_length);
+    put16(out, at + mod::record_length, static_cast<unsigned>(s.data.size() / 2));
+    out[at + mod::record_finetune] = 0;
+    out[at + mod::record_volume] = static_cast<uint8_t>(s.volume);
     const bool looped = s.loop_length > 2;
-    put16(out, at + 26, looped ? s.loop_start / 2 : 0);
-    put16(out, at + 28, looped ? s.loop_length / 2 : 1);
+    put16(out, at + mod::record_loop_start, looped ? s.loop_start / 2 : 0);
+    put16(out, at + mod::record_loop_length, looped ? s.loop_length / 2 : 1);
   }
-  for (size_t i = m.samples.size(); i < kSampleSlots; ++i) put16(out, 20 + 30 * i + 28, 1);
-  out[950] = static_cast<uint8_t>(m.orders.size());
-  out[951] = m.restart;
-  std::copy(m.orders.begin(), m.orders.end(), out.begin() + 952);
+  for (size_t i = m.samples.size(); i < kSampleSlots; ++i)
+    put16(out, mod::first_record + mod::record_size * i + mod::record_loop_length, 1);
+  // The song length and the restart position stand just before the order table.
+  out[mod::orders_31 - 2] = static_cast<uint8_t>(m.orders.size());
+  out[mod::orders_31 - 1] = m.restart;
+  std::copy(m.orders.begin(), m.orders.end(), out.begin() + mod::orders_31);
   const char sig[4] = {'M', '.', 'K', '.'};
-  std::copy(sig, sig + 4, out.begin() + 1080);
+  std::copy(sig, sig + 4, out.begin() + mod::signature_offset);
 
   size_t at = kHeaderBytes;
   for (const Pattern& p : m.patterns)
@@ -69,7 +72,7 @@ std::vector<uint8_t> encode_module(const Module& m) {
         out[at + 1] = static_cast<uint8_t>(c.period);
         out[at + 2] = static_cast<uint8_t>((c.sample & 0x0F) << 4 | c.effect);
         out[at + 3] = c.param;
-        at += 4;
+        at += mod::cell_size;
       }
   for (const Instrument& s : m.samples)
     for (int8_t v : s.data) out.push_back(static_cast<uint8_t>(v));

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "../../player/mod_format.h"
 #include "instruments.h"
 
 namespace tune {
 
+namespace mod = player::mod;  // the layout as the show's player reads it
+
 constexpr int kChannels = 4;
-constexpr int kRows = 64;
+constexpr int kRows = mod::rows_per_pattern;
 constexpr int kSampleSlots = 31;
-constexpr int kHeaderBytes = 1084;
-constexpr int kPatternBytes = kRows * kChannels * 4;
+constexpr int kHeaderBytes = mod::header_size_31;
+constexpr int kPatternBytes = kRows * kChannels * mod::cell_size;
 
 struct Cell {
   uint8_t sample = 0;    // 0 = none, 1 to 31

@@ -3,9 +3,6 @@
 // row ROW on, and writes the picture in `frame_colours`: once pixel for pixel, once at the 4:3
 // shape of the screen. The text is drawn with the viewer's `font_sheet` if one is given, else
 // each character as a plain block.
-#include <png.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "png_file.h"
 #include "report_text.h"
 
 namespace {
@@ -50,26 +48,6 @@ void font_cell(Picture& pic, int x0, int y0, char ch, const std::vector<uint8_t>
   const int g = k < 39 ? 2 * k : k < 79 ? 720 + 2 * (k - 39) : 1520 + 2 * (k - 79);
   for (int r = 0; r < 9; ++r)
     for (int i = 0; i < 8; ++i) pic.at(x0 + i, y0 + r) = sheet[(i % 4) * 2480 + g + 80 * r + i / 4];
-}
-
-bool write_png(const std::string& name, int w, int h, const std::vector<uint8_t>& rgb) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * w * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
 }
 
 // Nearest-neighbour scaling to w x h, each pixel in its 8-bit colour.
@@ -118,8 +96,8 @@ int main(int argc, char** argv) {
   for (int y = 0; y <= w.y1 - w.y0; ++y)
     for (int x = 0; x < 320; ++x) pic.at(w.x0 + x, w.y0 + y) = buffer.at(x, row + y);
 
-  if (!write_png(argv[6], pic.width, pic.height, to_rgb(pic, pic.width, pic.height)) ||
-      !write_png(argv[7], 1067, 800, to_rgb(pic, 1067, 800))) {
+  if (!pngfile::write_rgb(argv[6], pic.width, pic.height, to_rgb(pic, pic.width, pic.height)) ||
+      !pngfile::write_rgb(argv[7], 1067, 800, to_rgb(pic, 1067, 800))) {
     std::cerr << "frame_preview: cannot write the PNG files\n";
     return 1;
   }

@@ -1,57 +1,62 @@
 // GF1 access through the card's ports, as a driver makes it, for the tests,
-// the tone program and the benchmark.
+// the tone program and the benchmark; ports and registers by the card's names.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "gus.h"
 #include "pc.h"
 
 namespace gf1 {
 
-// Register numbers and values the drivers use.
-enum : uint8_t {
-    voice_control = 0x00, frequency = 0x01, loop_start = 0x02, loop_end = 0x04, ramp_rate = 0x06,
-    ramp_start = 0x07, ramp_end = 0x08, volume = 0x09, address = 0x0A, pan = 0x0C, volume_control = 0x0D,
-    active_voices = 0x0E, dma_control = 0x41, dram_low = 0x43, dram_high = 0x44, timer_control = 0x45,
-    sampling_control = 0x49, reset = 0x4C, read = 0x80, irq_source = 0x8F,
-};
-enum : uint8_t { stop = 0x03, run_once = 0x00, run_looped = 0x08, ramp_up = 0x00, ramp_down = 0x40 };
-enum : uint8_t { line_out_on = 0x01, line_out_off = 0x03 };
+using Gus = pc::Gus;
+// The card's register numbers: gf1::voice_control, gf1::read_offset and the others.
+using enum pc::Gus::Register;
+
+// Values the drivers write to the voice and volume controls and the mix control.
+constexpr uint8_t stop = Gus::ctl_stopped | Gus::ctl_stop;
+constexpr uint8_t run_once = 0x00;
+constexpr uint8_t run_looped = Gus::ctl_loop;
+constexpr uint8_t ramp_up = 0x00;
+constexpr uint8_t ramp_down = Gus::ctl_backward;
+constexpr uint8_t line_out_on = Gus::mix_line_in_off;
+constexpr uint8_t line_out_off = Gus::mix_line_in_off | Gus::mix_line_out_off;
 
 struct Card {
     uint16_t base = 0x220;
 
-    void voice(uint8_t v) const { pc::outb(uint16_t(base + 0x102), v); }
+    uint16_t port(uint16_t offset) const { return uint16_t(base + offset); }
+    void voice(uint8_t v) const { pc::outb(port(Gus::voice_select_port), v); }
     void write8(uint8_t r, uint8_t b) const {
-        pc::outb(uint16_t(base + 0x103), r);
-        pc::outb(uint16_t(base + 0x105), b);
+        pc::outb(port(Gus::register_select_port), r);
+        pc::outb(port(Gus::data_high_port), b);
     }
     void write16(uint8_t r, uint16_t w) const {
-        pc::outb(uint16_t(base + 0x103), r);
-        pc::outw(uint16_t(base + 0x104), w);
+        pc::outb(port(Gus::register_select_port), r);
+        pc::outw(port(Gus::data_low_port), w);
     }
     uint8_t read8(uint8_t r) const {
-        pc::outb(uint16_t(base + 0x103), r);
-        return pc::inb(uint16_t(base + 0x105));
+        pc::outb(port(Gus::register_select_port), r);
+        return pc::inb(port(Gus::data_high_port));
     }
     uint16_t read16(uint8_t r) const {
-        pc::outb(uint16_t(base + 0x103), r);
-        return pc::inw(uint16_t(base + 0x104));
+        pc::outb(port(Gus::register_select_port), r);
+        return pc::inw(port(Gus::data_low_port));
     }
     void delay() const {
-        for (int i = 0; i < 6; ++i) pc::inb(base);
+        for (int i = 0; i < 6; ++i) pc::inb(port(Gus::mix_control_port));
     }
-    void mix(uint8_t value) const { pc::outb(base, value); }
+    void mix(uint8_t value) const { pc::outb(port(Gus::mix_control_port), value); }
     void poke(uint32_t a, uint8_t b) const {
-        write16(dram_low, uint16_t(a));
-        write8(dram_high, uint8_t(a >> 16));
-        pc::outb(uint16_t(base + 0x107), b);
+        write16(dram_address_low, uint16_t(a));
+        write8(dram_address_high, uint8_t(a >> 16));
+        pc::outb(port(Gus::dram_data_port), b);
     }
     uint8_t peek(uint32_t a) const {
-        write16(dram_low, uint16_t(a));
-        write8(dram_high, uint8_t(a >> 16));
-        return pc::inb(uint16_t(base + 0x107));
+        write16(dram_address_low, uint16_t(a));
+        write8(dram_address_high, uint8_t(a >> 16));
+        return pc::inb(port(Gus::dram_data_port));
     }
     // A 20-bit address into a register pair (high register first), fraction 0.
     void point(uint8_t high_reg, uint32_t a) const {
@@ -60,7 +65,7 @@ struct Card {
     }
     // The current voice's address from 8Ah/8Bh (20 bits; a player keeps the low 16).
     uint32_t current_address() const {
-        uint32_t h = read16(read | address), l = read16(read | (address + 1));
+        uint32_t h = read16(read_offset | current_address_high), l = read16(read_offset | current_address_low);
         return (h << 7) | ((l >> 9) & 0x7F);
     }
 
@@ -68,13 +73,13 @@ struct Card {
     void init(int voices) const {
         write8(reset, 0x00);
         delay();
-        write8(reset, 0x01);
+        write8(reset, Gus::reset_run);
         delay();
         write8(dma_control, 0);
         write8(timer_control, 0);
         write8(sampling_control, 0);
         write8(active_voices, uint8_t(0xC0 | (voices - 1)));
-        pc::inb(uint16_t(base + 6));
+        pc::inb(port(Gus::irq_status_port));
         read8(dma_control);
         read8(sampling_control);
         read8(irq_source);
@@ -83,7 +88,7 @@ struct Card {
             write8(voice_control, stop);
             write8(volume_control, stop);
         }
-        write8(reset, 0x07);
+        write8(reset, Gus::reset_run | Gus::reset_dac_enable | Gus::reset_irq_enable);
     }
 
     // Starts voice v on the sample at [start, end) with its loop from loop_at.
@@ -91,13 +96,13 @@ struct Card {
               uint8_t mode) const {
         voice(v);
         write8(voice_control, stop);
-        point(address, start);
-        point(loop_end, end);
-        point(loop_start, loop_at);
-        write16(frequency, fc);
+        point(current_address_high, start);
+        point(loop_end_high, end);
+        point(loop_start_high, loop_at);
+        write16(frequency_control, fc);
         write8(volume_control, stop);
-        write16(volume, vol);
-        write8(pan, position);
+        write16(current_volume, vol);
+        write8(pan_position, position);
         write8(voice_control, mode);
     }
 };

@@ -124,7 +124,7 @@ TEST_F(GusTest, OnlyActiveVoicesPlay) {
     card.voice(22);
     EXPECT_EQ(card.current_address(), 0x1000u);
     card.write8(gf1::active_voices, 0xD6);
-    EXPECT_EQ(card.read8(gf1::read | gf1::active_voices), 0xD6);
+    EXPECT_EQ(card.read8(gf1::read_offset | gf1::active_voices), 0xD6);
     std::tie(from, to) = record(0.2);
     EXPECT_GT(peak(channel(from, to, 0)), 5000) << "voice 22 of 23";
     card.voice(22);
@@ -152,11 +152,11 @@ TEST_F(GusTest, OneShotVoiceStopsAtItsEndAndReadsBackStoppedThere) {
         uint64_t last = (span + c.fc - 1) / c.fc;   // the sample whose step reaches the end
         run_to_sample(last - 1);
         card.voice(3);
-        EXPECT_EQ(card.read8(gf1::read | gf1::voice_control) & 0x01, 0) << "running before its end";
+        EXPECT_EQ(card.read8(gf1::read_offset | gf1::voice_control) & 0x01, 0) << "running before its end";
         EXPECT_EQ(card.current_address(), c.start + uint32_t((last - 1) * c.fc / 1024));
         size_t from = frame_now();
         run_to_sample(last);
-        EXPECT_EQ(card.read8(gf1::read | gf1::voice_control), 0x01) << "stopped, one-shot";
+        EXPECT_EQ(card.read8(gf1::read_offset | gf1::voice_control), 0x01) << "stopped, one-shot";
         EXPECT_EQ(card.current_address(), c.end);
         auto [quiet_from, quiet_to] = record(0.1);
         // The resampler holds back a few hundred frames: the note's last points come out just after `from`.
@@ -200,7 +200,7 @@ TEST_F(GusTest, LoopWrapsWithoutAClick) {
         uint32_t a = card.current_address();
         EXPECT_GE(a, 0x4000u);
         EXPECT_LT(a, c.end);
-        EXPECT_EQ(card.read8(gf1::read | gf1::voice_control), gf1::run_looped);
+        EXPECT_EQ(card.read8(gf1::read_offset | gf1::voice_control), gf1::run_looped);
     }
 }
 
@@ -239,15 +239,15 @@ TEST_F(GusTest, RampTakesTheOutputSamplesOfTheLaw) {
             card.voice(2);
             int steps = int((c.samples - 1) / interval);
             int expected = (c.from >> 4) + (down ? -steps : steps) * increment;
-            EXPECT_EQ(card.read16(gf1::read | gf1::volume), expected << 4);
-            EXPECT_EQ(card.read8(gf1::read | gf1::volume_control), down ? gf1::ramp_down : gf1::ramp_up);
+            EXPECT_EQ(card.read16(gf1::read_offset | gf1::current_volume), expected << 4);
+            EXPECT_EQ(card.read8(gf1::read_offset | gf1::volume_control), down ? gf1::ramp_down : gf1::ramp_up);
         }
         run_to_sample(c.samples);
         card.voice(2);
-        EXPECT_EQ(card.read16(gf1::read | gf1::volume), c.bound & 0xFF00);
-        EXPECT_EQ(card.read8(gf1::read | gf1::volume_control) & 0x01, 0x01) << "the ramp stopped";
+        EXPECT_EQ(card.read16(gf1::read_offset | gf1::current_volume), c.bound & 0xFF00);
+        EXPECT_EQ(card.read8(gf1::read_offset | gf1::volume_control) & 0x01, 0x01) << "the ramp stopped";
         run_to_sample(c.samples + 3000);
-        EXPECT_EQ(card.read16(gf1::read | gf1::volume), c.bound & 0xFF00);
+        EXPECT_EQ(card.read16(gf1::read_offset | gf1::current_volume), c.bound & 0xFF00);
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(GusTest, LoopedRampsStartAgainOrTurnRound) {
         SCOPED_TRACE(testing::Message() << "volume control " << std::hex << int(c.control));
         init(20);
         card.voice(4);
-        card.write16(gf1::volume, (c.control & 0x40) ? 0x5000 : 0x4E00);
+        card.write16(gf1::current_volume, (c.control & 0x40) ? 0x5000 : 0x4E00);
         card.write8(gf1::ramp_rate, 0x10);
         card.write8(gf1::ramp_start, 0x4E);
         card.write8(gf1::ramp_end, 0x50);
@@ -273,7 +273,7 @@ TEST_F(GusTest, LoopedRampsStartAgainOrTurnRound) {
         for (size_t k = 0; k < c.volumes.size(); ++k) {
             run_to_sample(k + 1);
             card.voice(4);
-            EXPECT_EQ(card.read16(gf1::read | gf1::volume), c.volumes[k] << 4) << "sample " << k + 1;
+            EXPECT_EQ(card.read16(gf1::read_offset | gf1::current_volume), c.volumes[k] << 4) << "sample " << k + 1;
         }
     }
 }
@@ -378,14 +378,15 @@ TEST_F(GusTest, CurrentAddressReadsBackInThePlayersFormat) {
     card.write8(gf1::voice_control, gf1::stop);
     for (uint32_t a : {0x00000u, 0x00001u, 0x0007Fu, 0x00080u, 0x12345u, 0xABCDEu, 0xFFFFFu}) {
         SCOPED_TRACE(testing::Message() << std::hex << a);
-        card.point(gf1::address, a);
-        uint16_t h = card.read16(gf1::read | gf1::address), l = card.read16(gf1::read | (gf1::address + 1));
+        card.point(gf1::current_address_high, a);
+        uint16_t h = card.read16(gf1::read_offset | gf1::current_address_high);
+        uint16_t l = card.read16(gf1::read_offset | gf1::current_address_low);
         EXPECT_EQ(h, a >> 7);
         EXPECT_EQ(l, (a & 0x7F) << 9);
         EXPECT_EQ(uint16_t((h << 7) | ((l >> 9) & 0x7F)), uint16_t(a));
         // The fraction, bits 8-0 of the low word, reads back as written.
-        card.write16(gf1::address + 1, uint16_t((a & 0x7F) << 9 | 0x0AB));
-        EXPECT_EQ(card.read16(gf1::read | (gf1::address + 1)), (a & 0x7F) << 9 | 0x0AB);
+        card.write16(gf1::current_address_low, uint16_t((a & 0x7F) << 9 | 0x0AB));
+        EXPECT_EQ(card.read16(gf1::read_offset | gf1::current_address_low), (a & 0x7F) << 9 | 0x0AB);
         EXPECT_EQ(card.current_address(), a);
     }
     // A running voice at half a point per sample: the fraction shows in bits 8-0 of the low word.
@@ -394,7 +395,7 @@ TEST_F(GusTest, CurrentAddressReadsBackInThePlayersFormat) {
     for (uint64_t k : {1u, 2u, 101u}) {
         run_to_sample(k);
         card.voice(9);
-        uint16_t l = card.read16(gf1::read | (gf1::address + 1));
+        uint16_t l = card.read16(gf1::read_offset | gf1::current_address_low);
         EXPECT_EQ(card.current_address(), 0x12340 + k / 2) << k;
         EXPECT_EQ(l & 0x1FF, (k & 1) ? 0x100 : 0) << k;
     }
@@ -411,11 +412,11 @@ TEST_F(GusTest, DramPokesLandAtTheirAddress) {
     EXPECT_EQ(card.peek(0x12344), 0);
     EXPECT_EQ(card.peek(0x12346), 0);
     // Only bits 3-0 of the high register count: memory wraps at 1 MB.
-    card.write16(gf1::dram_low, 0x2345);
-    card.write8(gf1::dram_high, 0xF1);
-    EXPECT_EQ(pc::inb(0x220 + 0x107), 0x11 * 5);
-    EXPECT_EQ(card.read16(gf1::dram_low), 0x2345);
-    EXPECT_EQ(card.read8(gf1::dram_high), 0x01);
+    card.write16(gf1::dram_address_low, 0x2345);
+    card.write8(gf1::dram_address_high, 0xF1);
+    EXPECT_EQ(pc::inb(card.port(gf1::Gus::dram_data_port)), 0x11 * 5);
+    EXPECT_EQ(card.read16(gf1::dram_address_low), 0x2345);
+    EXPECT_EQ(card.read8(gf1::dram_address_high), 0x01);
 }
 
 TEST_F(GusTest, OnlyTheCardsPortsAnswer) {
@@ -424,12 +425,13 @@ TEST_F(GusTest, OnlyTheCardsPortsAnswer) {
     other.set_host(&h);
     gf1::Card at240{0x240};
     at240.voice(0x1D);
-    at240.write8(gf1::dram_high, 0);
-    EXPECT_EQ(pc::inb(0x240 + 0x102), 0x1D);
-    EXPECT_EQ(pc::inb(0x240 + 0x103), gf1::dram_high);
-    EXPECT_EQ(pc::inb(0x240 + 6), 0x00);
+    at240.write8(gf1::dram_address_high, 0);
+    EXPECT_EQ(pc::inb(at240.port(gf1::Gus::voice_select_port)), 0x1D);
+    EXPECT_EQ(pc::inb(at240.port(gf1::Gus::register_select_port)), gf1::dram_address_high);
+    EXPECT_EQ(pc::inb(at240.port(gf1::Gus::irq_status_port)), 0x00);
     at240.poke(0x321, 0x5A);
     EXPECT_EQ(at240.peek(0x321), 0x5A);
+    // The card's port offsets by number, apart from its names, so that a wrong name shows here.
     const uint16_t card_ports[] = {0x000, 0x006, 0x102, 0x103, 0x104, 0x105, 0x107};
     for (uint16_t off = 0; off < 0x110; ++off) {
         bool cards = std::find(std::begin(card_ports), std::end(card_ports), off) != std::end(card_ports);

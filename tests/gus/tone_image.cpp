@@ -53,7 +53,7 @@ PC_PROGRAM_ENTRY {
     for (uint8_t v = 0; v < 20; ++v) {
         card.voice(v);
         card.write8(gf1::ramp_rate, 0x3F);
-        card.write16(gf1::volume, silence);
+        card.write16(gf1::current_volume, silence);
     }
     load_sine();
     card.mix(gf1::line_out_on);

@@ -1,26 +1,21 @@
 // The `pc` command headless: a test program's outputs, their repeatability, the exit statuses.
 #include <gtest/gtest.h>
 
-#include "../support/png_read.h"
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../support/png_read.h"
+#include "../support/run_output.h"
+
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 using test_support::Png;
+using test_support::read_file;
 using test_support::read_png;
 
 struct HeadlessTest : ::testing::Test {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "../support/run_output.h"
 #include "support.h"
 
 namespace {
@@ -22,8 +22,7 @@ std::string run(const std::string& command) {
 }
 
 std::vector<int16_t> wav_samples(const std::string& path, uint32_t& rate, uint16_t& channels) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = test_support::read_file(path);
     std::vector<int16_t> samples;
     if (bytes.size() < 44) return samples;
     std::memcpy(&channels, &bytes[22], 2);

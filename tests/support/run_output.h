@@ -16,6 +16,11 @@ inline std::string read_file(const std::string& path) {
     return ss.str();
 }
 
+inline std::vector<uint8_t> read_bytes(const std::string& path) {
+    const std::string s = read_file(path);
+    return {s.begin(), s.end()};
+}
+
 struct Event {
     double t;
     std::string what;

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "../support/run_output.h"
 #include "fixture.h"
 #include "title_data.h"
 #include "title_show.h"
@@ -14,10 +13,7 @@
 
 namespace {
 
-std::vector<uint8_t> read_bytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::read_bytes;
 
 struct CompositionTest : TitleMachineTest {
     std::vector<uint8_t> picture = read_bytes(TITLE_PICTURE_BIN);   // 360x480, one byte a pixel

@@ -1,9 +1,9 @@
 #include "fixture.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "../support/run_output.h"
 
 uint8_t title_data[title::data_bytes];
 
@@ -31,9 +31,7 @@ void load_made_up() {
 }
 
 bool load_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<uint8_t> bytes = test_support::read_bytes(path);
     if (bytes.size() != sizeof title_data) return false;
     std::memcpy(title_data, bytes.data(), bytes.size());
     return true;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 namespace {
 
 using test_support::Event;
+using test_support::read_bytes;
 using test_support::read_events;
 using test_support::read_file;
 
@@ -24,12 +24,7 @@ uint8_t scale6(uint8_t v) { return uint8_t((v * 255 + 31) / 63); }
 
 // The stored block: the logo's planes and palette, then the title palette.
 struct Pictures {
-    std::vector<uint8_t> data, title;
-    Pictures() {
-        std::ifstream d(TITLE_DATA_BIN, std::ios::binary), t(TITLE_PICTURE_BIN, std::ios::binary);
-        data.assign(std::istreambuf_iterator<char>(d), {});
-        title.assign(std::istreambuf_iterator<char>(t), {});
-    }
+    std::vector<uint8_t> data = read_bytes(TITLE_DATA_BIN), title = read_bytes(TITLE_PICTURE_BIN);
     const uint8_t* logo_palette() const { return &data[64000]; }
     const uint8_t* title_palette() const { return &data[64768 + 64000]; }
     // Colour of the unchained 320x200 screen at (x, y) with the logo in memory and the given start address.

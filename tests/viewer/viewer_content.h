@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "../support/run_output.h"
 
 namespace viewer_test {
 
@@ -18,21 +19,16 @@ constexpr int text_x = 28, text_y = 313, text_w = 320, text_h = 66;
 constexpr uint32_t record_size = 64768;
 constexpr int records = 22;
 
-inline std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-
 inline const std::vector<uint8_t>& frame_pieces_file() {
-    static const std::vector<uint8_t> f = read_file(FRAME_PIECES_BIN);
+    static const std::vector<uint8_t> f = test_support::read_bytes(FRAME_PIECES_BIN);
     return f;
 }
 inline const std::vector<uint8_t>& report_text_file() {
-    static const std::vector<uint8_t> f = read_file(REPORT_TEXT_BIN);
+    static const std::vector<uint8_t> f = test_support::read_bytes(REPORT_TEXT_BIN);
     return f;
 }
 inline const std::vector<uint8_t>& font_sheet_file() {
-    static const std::vector<uint8_t> f = read_file(FONT_SHEET_BIN);
+    static const std::vector<uint8_t> f = test_support::read_bytes(FONT_SHEET_BIN);
     return f;
 }
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
+
+#include "../../../tests/support/run_output.h"
 
 namespace {
 
@@ -20,17 +20,8 @@ GlyphSet distinct_glyphs() {
   return set;
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::read_bytes;
+using test_support::read_file;
 
 // The character whose cell holds sheet pixel (x, y), or 0 outside every cell.
 unsigned char cell_at(int x, int y) {
@@ -100,7 +91,7 @@ TEST(FontSheet, RendersAPageLineByCopyingCells) {
 TEST(ViewerFontSheet, IsTheArtLaidOutInOnlyPaperAndInk) {
   const auto sheet = read_bytes(FONT_SHEET);
   ASSERT_EQ(sheet.size(), 9920u);
-  EXPECT_EQ(sheet, font::build_font_sheet(font::parse_font_art(read_text(FONT_ART), FONT_ART)));
+  EXPECT_EQ(sheet, font::build_font_sheet(font::parse_font_art(read_file(FONT_ART), FONT_ART)));
   std::set<uint8_t> colours(sheet.begin(), sheet.end());
   EXPECT_EQ(colours, (std::set<uint8_t>{4, 8}));
 }

@@ -1,24 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
+#include "../../../tests/support/run_output.h"
 #include "photo_file.h"
 
 namespace photos {
 namespace {
 
-std::vector<uint8_t> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const std::vector<uint8_t>& built_file() {
-  static const std::vector<uint8_t> file = read_file(PHOTO_FILE);
+  static const std::vector<uint8_t> file = test_support::read_bytes(PHOTO_FILE);
   return file;
 }
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "../../../tests/support/run_output.h"
 #include "module_reader.h"
 
 namespace tune_test {
@@ -25,11 +25,7 @@ int note_of(int period) {
 }
 
 const ModuleFile& tune() {
-  static const ModuleFile m = [] {
-    std::ifstream in(TUNE_FILE, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return read_module(bytes);
-  }();
+  static const ModuleFile m = read_module(test_support::read_bytes(TUNE_FILE));
   return m;
 }
 
