@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "palette_fade.h"
 #include "player.h"
 #include "retrace_wait.h"
 #include "vga_access.h"
@@ -25,10 +26,7 @@ uint8_t frame_colours[48] = {
 // One step of the colour fade: every component one lower, not below 0, and
 // entries 0 to 15 written from the copy (never read from the DAC).
 void fade_frame_out_step() {
-    for (uint8_t& c : frame_colours) {
-        int v = c - 1;
-        c = uint8_t(v <= 0 ? 0 : v);
-    }
+    fade_step_down(frame_colours, sizeof frame_colours);
     vga::dac_write(frame_colours, 16);
 }
 

@@ -1,5 +1,6 @@
 #include "page_photo.h"
 
+#include "palette_fade.h"
 #include "pc.h"
 #include "retrace_wait.h"
 #include "screen_frame.h"
@@ -63,16 +64,11 @@ void show_page_photo() {
 }
 
 void fade_photo_out_step() {
-    for (int i = 3 * photo::colour_base; i < 768; ++i)
-        if (screen_palette[i] > 0) --screen_palette[i];
+    fade_step_down(screen_palette.data() + 3 * photo::colour_base, 3 * photo_entries);
     vga::dac_write(screen_palette.data(), 256);
 }
 
 void fade_photo_in_step() {
-    for (int i = 0; i < 3 * photo_entries; ++i) {
-        uint8_t& v = screen_palette[3 * photo::colour_base + i];
-        uint8_t up = uint8_t(v + 1);
-        v = up < photo_palette[i] ? up : photo_palette[i];
-    }
+    fade_step_up(screen_palette.data() + 3 * photo::colour_base, photo_palette.data(), 3 * photo_entries);
     vga::dac_write(screen_palette.data(), 256);
 }

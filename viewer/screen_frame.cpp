@@ -1,5 +1,6 @@
 #include "screen_frame.h"
 
+#include "palette_fade.h"
 #include "pc.h"
 #include "retrace_wait.h"
 #include "vga_access.h"
@@ -98,9 +99,6 @@ void draw_frame() {
 }
 
 void fade_frame_in_step() {
-    for (size_t i = 0; i < frame_fade_palette.size(); ++i) {
-        uint8_t up = uint8_t(frame_fade_palette[i] + 1);
-        frame_fade_palette[i] = up < screen_palette[i] ? up : screen_palette[i];
-    }
+    fade_step_up(frame_fade_palette.data(), screen_palette.data(), int(frame_fade_palette.size()));
     vga::dac_write(frame_fade_palette.data(), 16);
 }
