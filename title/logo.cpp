@@ -1,4 +1,5 @@
 #include "palette_fade.h"
+#include "plane_copy.h"
 #include "retrace_wait.h"
 #include "title_data.h"
 #include "title_show.h"
@@ -14,7 +15,7 @@ constexpr uint8_t black[title::palette_bytes] = {};
 
 void show_logo() {
     vga::dac_write(black, 256);
-    title::copy_planar_picture(logo_picture, 0, 0);
+    vga::copy_planar_picture(logo_picture, title::row_bytes, title::picture_rows, 0, title::row_bytes);
     for (uint32_t i = 0; i < title::palette_bytes; ++i)
         dark_logo_palette[i] = logo_palette[i] > title::dark_step ? uint8_t(logo_palette[i] - title::dark_step) : 0;
 

@@ -1,3 +1,4 @@
+#include "plane_copy.h"
 #include "title_data.h"
 #include "title_show.h"
 #include "vga_access.h"
@@ -48,17 +49,6 @@ void clear_video_memory() {
     for (uint32_t offset = 0; offset < 0x10000; offset += 4) vga::video_write32(uint16_t(offset), 0);
 }
 
-void copy_planar_picture(const uint8_t* picture, uint16_t offset, uint16_t row_skip) {
-    for (uint16_t s = 0; s < plane_bytes; ++s) {
-        for (uint8_t p = 0; p < 4; ++p) {
-            vga::sequencer_write(vga::seq_map_mask, uint8_t(1 << p));
-            vga::video_write8(offset, picture[p * plane_bytes + s]);
-        }
-        ++offset;
-        if ((s + 1) % row_bytes == 0) offset = uint16_t(offset + row_skip);
-    }
-}
-
 }  // namespace title
 
 void set_mode_320x200() {
@@ -78,5 +68,5 @@ void set_mode_360x480() {
 }
 
 void copy_title_piece(const uint8_t* piece, uint16_t offset) {
-    title::copy_planar_picture(piece, offset, screen_pitch_360 - title::row_bytes);
+    vga::copy_planar_picture(piece, title::row_bytes, title::picture_rows, offset, screen_pitch_360);
 }

@@ -2,6 +2,7 @@
 
 #include "palette_fade.h"
 #include "pc.h"
+#include "plane_copy.h"
 #include "retrace_wait.h"
 #include "screen_frame.h"
 #include "vga_access.h"
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr uint8_t seek_from_start = 0;
-constexpr int groups_per_row = 80;   // of four pixels, in a 320-pixel row
 constexpr int photo_entries = 240;   // record entries 0 to 239 become DAC entries 16 to 255
 }  // namespace
 
@@ -45,17 +45,9 @@ void show_page_photo() {
         fade_photo_out_step();
     }
     read_photo_record();
-    // One byte per plane, a map mask write before each: pixels 4k to 4k+3 go to
-    // planes 0 to 3 of one screen byte.
-    uint16_t offset = screen::photo_window;
-    for (int k = 0; k < photo::picture_size / 4; ++k) {
-        for (int p = 0; p < 4; ++p) {
-            vga::sequencer_write(vga::seq_map_mask, uint8_t(1 << p));
-            vga::video_write8(offset, uint8_t(photo_buffer[4 * k + p] + photo::colour_base));
-        }
-        ++offset;
-        if ((k + 1) % groups_per_row == 0) offset = uint16_t(offset + screen::window_row_skip);
-    }
+    // Converted to planes on the way: pixels 4k to 4k+3 go to planes 0 to 3 of one screen byte.
+    vga::copy_four_planes(screen::photo_window, screen::window_row_bytes, screen::photo_rows, screen::pitch,
+                          [](uint32_t k, int p) { return uint8_t(photo_buffer[4 * k + p] + photo::colour_base); });
     for (int step = 0; step < photo::fade_steps / 2; ++step) {
         wait_retrace();
         fade_photo_in_step();

@@ -2,6 +2,7 @@
 
 #include "palette_fade.h"
 #include "pc.h"
+#include "plane_copy.h"
 #include "retrace_wait.h"
 #include "vga_access.h"
 
@@ -48,22 +49,6 @@ constexpr uint8_t misc_28mhz = 0xE7;              // 28.322 MHz dot clock, both 
 constexpr uint8_t all_planes = 0x0F;
 constexpr int frame_fade_steps = 64;
 
-void copy_piece(const FramePiece& piece) {
-    const unsigned char* planes = frame_pieces + piece.start;
-    const unsigned long plane_size = static_cast<unsigned long>(piece.bytes_per_row) * piece_rows;
-    uint16_t offset = piece.screen_offset;
-    unsigned long k = 0;
-    for (int row = 0; row < piece_rows; ++row) {
-        for (uint16_t b = 0; b < piece.bytes_per_row; ++b, ++k, ++offset) {
-            for (int p = 0; p < 4; ++p) {
-                vga::sequencer_write(vga::seq_map_mask, uint8_t(1 << p));
-                vga::video_write8(offset, planes[p * plane_size + k]);
-            }
-        }
-        offset = uint16_t(offset + screen::pitch - piece.bytes_per_row);
-    }
-}
-
 }  // namespace
 
 std::array<uint8_t, 768> screen_palette = initial_screen_palette();
@@ -85,7 +70,9 @@ void set_mode_376x400() {
 }
 
 void draw_frame() {
-    for (const FramePiece& piece : pieces) copy_piece(piece);
+    for (const FramePiece& piece : pieces)
+        vga::copy_planar_picture(frame_pieces + piece.start, piece.bytes_per_row, piece_rows, piece.screen_offset,
+                                 screen::pitch);
     vga::sequencer_write(vga::seq_map_mask, all_planes);
     uint16_t offset = screen::photo_window;
     for (int row = 0; row < screen::photo_rows; ++row) {
