@@ -28,7 +28,4 @@ constexpr uint8_t dark_step = 32;       // the dark logo palette: every componen
 constexpr int fade_steps = 63;
 constexpr int hold_frames = 420;
 
-// Fills the whole A000h window with 0 through the planes enabled in the map mask.
-void clear_video_memory();
-
 }  // namespace title

@@ -1,4 +1,4 @@
-// The two unchained mode sets, the clearing of video memory and the piece copy,
+// The two unchained mode sets and the piece copy,
 // against a machine in memory with a recorder in front of the VGA's ports.
 #include <gtest/gtest.h>
 
@@ -118,19 +118,6 @@ TEST_F(TitleMachineTest, OnlyThe360x480ModeProtectsCrtcRegisters0To7Again) {
         c.set();
         vga::crtc_write(0x00, 0x12);
         EXPECT_EQ(m.vga().crtc(0x00), c.horizontal_total_after_write);
-    }
-}
-
-TEST_F(TitleMachineTest, ClearingFillsTheWholeWindowInAllFourPlanes) {
-    pc::bios::set_video_mode(0x13);
-    vga::sequencer_write(vga::seq_memory_mode, 0x06);
-    fill_planes(0x5A);
-    trace.clear();
-    title::clear_video_memory();
-    EXPECT_TRUE(trace.log.empty());
-    for (int p = 0; p < 4; ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(std::count(m.vga().plane(p), m.vga().plane(p) + 0x10000, 0), 0x10000);
     }
 }
 
