@@ -9,8 +9,17 @@
 #include "viewer_main.h"
 
 namespace {
+
 constexpr uint8_t seek_from_start = 0;
 constexpr int photo_entries = 240;   // record entries 0 to 239 become DAC entries 16 to 255
+
+// What the file does not give shows black, never an earlier page's photo: the
+// palette black and every pixel in colour 0, the black of the cleared window.
+void clear_photo() {
+    photo_palette.fill(0);
+    photo_buffer.fill(photo::black_pixel);
+}
+
 }  // namespace
 
 std::array<uint8_t, photo::palette_size> photo_palette{};
@@ -19,23 +28,22 @@ const char photo_file_name[13] = "kvn_px27.002";
 uint16_t photo_file_handle = 0;
 
 bool read_photo_record() {
+    // Cleared first: a short read, or none past the end of a cut file, leaves
+    // the rest of the record black.
+    clear_photo();
     pc::dos::Result open = pc::dos::open(photo_file_name, photo::open_read_write);
     // A read-only file refuses read/write access; reading is all that is needed.
     if (open.carry) open = pc::dos::open(photo_file_name, photo::open_read_only);
     bool ok = !open.carry;
     if (ok) {
         photo_file_handle = open.ax;
-        // A short read leaves the rest of the palette or picture as it was.
         ok = !pc::dos::seek(photo_file_handle, seek_from_start, int32_t(photo_file_offset)).carry &&
              !pc::dos::read(photo_file_handle, photo_palette.data(), photo::palette_size).carry &&
              !pc::dos::read(photo_file_handle, photo_buffer.data(), photo::picture_size).carry;
         pc::dos::close(photo_file_handle);
     }
-    if (!ok) {
-        // The page is shown without a photo: the window stays black.
-        photo_palette.fill(0);
-        photo_buffer.fill(0);
-    }
+    // The page is shown without a photo: the window stays black.
+    if (!ok) clear_photo();
     return ok;
 }
 

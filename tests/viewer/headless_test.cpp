@@ -189,17 +189,25 @@ TEST_F(ViewerRunTest, ShotsShowPhotoTextAndFrameAndTheEndLeavesFrameAndText) {
     EXPECT_TRUE(text_window_shows(end, 1, top));
 }
 
-TEST_F(ViewerRunTest, WithoutAPhotoFileThePagesStillTurnAndRead) {
-    unlink((dir + "/kvn_px27.002").c_str());
-    const uint64_t page1 = 400;
-    ViewerRun r = run("0 down right\n0.1 up right\n3.0 tap right\n7.0 tap esc\n", {page1});
-    ASSERT_EQ(r.status, 0) << stderr_text();
-    test_support::Png png = shot(shot_name(page1));
-    ASSERT_EQ(png.width, 376);
-    expect_frame(png);
-    expect_black_photo(png);
-    EXPECT_TRUE(text_window_shows(png, 1, 0));
-    EXPECT_EQ(stderr_text(), "");
+TEST_F(ViewerRunTest, WithoutThePhotoOfAPageItStillTurnsAndReadsWithABlackPhotoWindow) {
+    struct Case {
+        const char* name;
+        int records;   // in the photo file; -1: no file
+    };
+    for (const Case& c : {Case{"no photo file", -1}, Case{"a file that ends after page 0", 1}}) {
+        SCOPED_TRACE(c.name);
+        unlink((dir + "/kvn_px27.002").c_str());
+        if (c.records >= 0) write_file(dir + "/kvn_px27.002", test_photo_file(c.records));
+        const uint64_t page1 = 400;
+        ViewerRun r = run("0 down right\n0.1 up right\n3.0 tap right\n7.0 tap esc\n", {page1});
+        ASSERT_EQ(r.status, 0) << stderr_text();
+        test_support::Png png = shot(shot_name(page1));
+        ASSERT_EQ(png.width, 376);
+        expect_frame(png);
+        expect_black_photo(png);   // not page 0's photo
+        EXPECT_TRUE(text_window_shows(png, 1, 0));
+        EXPECT_EQ(stderr_text(), "");
+    }
 }
 
 }  // namespace
