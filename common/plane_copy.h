@@ -15,12 +15,19 @@ namespace vga {
 template <class Source>
 void copy_four_planes(uint16_t offset, uint16_t row_bytes, int rows, uint16_t pitch, Source source) {
     uint32_t k = 0;
-    for (int row = 0; row < rows; ++row, offset = uint16_t(offset + pitch))
-        for (uint16_t b = 0; b < row_bytes; ++b, ++k)
-            for (int p = 0; p < 4; ++p) {
+    for (int row = 0; row < rows; ++row, offset = uint16_t(offset + pitch)) {
+        const uint32_t row_end = k + row_bytes;
+        for (uint16_t at = offset; k < row_end; ++k, ++at) {
+            auto plane = [&](int p) {
                 sequencer_write(seq_map_mask, uint8_t(1 << p));
-                video_write8(uint16_t(offset + b), source(k, p));
-            }
+                video_write8(at, source(k, p));
+            };
+            plane(0);
+            plane(1);
+            plane(2);
+            plane(3);
+        }
+    }
 }
 
 // The copy of a `planar_picture` of `rows` rows of `row_bytes` bytes a plane,
