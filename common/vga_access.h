@@ -24,6 +24,9 @@ constexpr uint8_t seq_memory_mode = 0x04;
 constexpr uint8_t crtc_start_high = 0x0C;
 constexpr uint8_t crtc_start_low = 0x0D;
 constexpr uint8_t crtc_retrace_end = 0x11;    // bit 7 protects registers 00h to 07h
+constexpr uint8_t crtc_offset = 0x13;         // words of a row
+constexpr uint8_t crtc_underline = 0x14;      // bit 6: doubleword addressing
+constexpr uint8_t crtc_mode_control = 0x17;   // bit 6: byte addressing
 
 void set_mode(uint8_t mode);                          // video BIOS mode set: 13h (320x200x256, cleared) or 03h (80x25 text)
 void sequencer_write(uint8_t index, uint8_t value);   // one 16-bit write to 3C4h: index low, value high

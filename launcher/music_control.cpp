@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "frame_colours.h"
+#include "palette_fade.h"
 #include "player.h"
 #include "retrace_wait.h"
 #include "vga_access.h"
@@ -15,21 +17,11 @@ bool music_on = false;
 // The music module, looked up by DOS in the current directory.
 const char module_name[] = "kvn_px27.001";
 
-// The launcher's copy of the report viewer's frame colours (entries 0 to 15,
-// red, green, blue, 6 bits), faded in place by the closing fade.
-uint8_t frame_colours[48] = {
-    0,  0,  0,  23, 47, 63, 17, 42, 59, 13, 38, 55, 8,  34, 51, 5,  30, 47, 1,  26, 43, 0,  23, 39,
-    42, 63, 63, 0,  23, 39, 0,  21, 37, 0,  20, 36, 0,  18, 34, 0,  17, 32, 63, 63, 21, 57, 54, 0,
-};
+std::array<uint8_t, 48> frame_colours = viewer_frame::frame_colours;
 
-// One step of the colour fade: every component one lower, not below 0, and
-// entries 0 to 15 written from the copy (never read from the DAC).
 void fade_frame_out_step() {
-    for (uint8_t& c : frame_colours) {
-        int v = c - 1;
-        c = uint8_t(v <= 0 ? 0 : v);
-    }
-    vga::dac_write(frame_colours, 16);
+    fade_step_down(frame_colours.data(), int(frame_colours.size()));
+    vga::dac_write(frame_colours.data(), 16);
 }
 
 bool music_start() {

@@ -1,5 +1,4 @@
-#include <algorithm>
-
+#include "palette_fade.h"
 #include "pc.h"
 #include "retrace_wait.h"
 #include "title_data.h"
@@ -18,15 +17,13 @@ void title_main() {
     compose_title_picture();
 
     for (int step = 0; step < title::fade_steps; ++step) {
-        for (uint32_t i = 0; i < title::palette_bytes; ++i)
-            title_fade_palette[i] = uint8_t(std::min(title_fade_palette[i] + 1, int(title_palette[i])));
+        fade_step_up(title_fade_palette, title_palette, title::palette_bytes);
         vga::dac_write(title_fade_palette, 256);
         wait_retrace();
     }
     for (int frame = 0; frame < title::hold_frames; ++frame) wait_retrace();
     for (int step = 0; step < title::fade_steps; ++step) {
-        for (uint32_t i = 0; i < title::palette_bytes; ++i)
-            title_fade_palette[i] = title_fade_palette[i] > 0 ? uint8_t(title_fade_palette[i] - 1) : 0;
+        fade_step_down(title_fade_palette, title::palette_bytes);
         vga::dac_write(title_fade_palette, 256);
         wait_retrace();
     }

@@ -9,6 +9,7 @@ namespace title {
 
 constexpr uint16_t plane_bytes = 16000;        // of a 320x200 planar_picture: 200 rows of 80 bytes
 constexpr uint16_t row_bytes = 80;
+constexpr int picture_rows = 200;
 constexpr uint32_t picture_bytes = 4 * plane_bytes;
 constexpr uint32_t palette_bytes = 768;
 constexpr uint32_t piece_count = 6;

@@ -28,10 +28,4 @@ constexpr uint8_t dark_step = 32;       // the dark logo palette: every componen
 constexpr int fade_steps = 63;
 constexpr int hold_frames = 420;
 
-// The per-byte four-plane copy of a 320x200 planar_picture to video memory from
-// byte `offset` on, with `row_skip` bytes left alone after each row of 80.
-void copy_planar_picture(const uint8_t* picture, uint16_t offset, uint16_t row_skip);
-// Fills the whole A000h window with 0 through the planes enabled in the map mask.
-void clear_video_memory();
-
 }  // namespace title

@@ -10,6 +10,7 @@ constexpr uint32_t record_size = 64768;
 constexpr uint16_t palette_size = 768;
 constexpr uint16_t picture_size = 64000;   // 320x200, one byte a pixel, top row first
 constexpr uint8_t colour_base = 16;        // pixel v shows in colour v + 16 (mod 256)
+constexpr uint8_t black_pixel = uint8_t(0x100 - colour_base);   // shows in colour 0, the frame's black
 constexpr uint8_t open_read_write = 0xC2;  // read/write, deny none, not inherited
 constexpr uint8_t open_read_only = 0xC0;   // read only, deny none, not inherited
 constexpr int fade_steps = 64;
@@ -26,6 +27,7 @@ void show_page_photo();       // fades out, reads the record at `photo_file_offs
 void fade_photo_out_step();   // entries 16 to 255 one step toward black, all 256 to the DAC
 void fade_photo_in_step();    // entries 16 to 255 one step toward `photo_palette`, all 256 to the DAC
 // Reads the record at `photo_file_offset` into `photo_palette` and
-// `photo_buffer`; false, with both black, when the file cannot be opened,
-// moved in or read.
+// `photo_buffer`. What the file does not hold of the record stays black: a
+// palette component 0, a pixel `black_pixel`. False, with both all black, when
+// the file cannot be opened, moved in or read.
 bool read_photo_record();

@@ -1,7 +1,10 @@
 #include "screen_frame.h"
 
+#include "palette_fade.h"
 #include "pc.h"
+#include "plane_copy.h"
 #include "retrace_wait.h"
+#include "unchained_mode.h"
 #include "vga_access.h"
 
 namespace {
@@ -27,10 +30,7 @@ constexpr FramePiece pieces[] = {
 };
 
 // The CRT controller values of the mode, in the order they are written.
-struct CrtcValue {
-    uint8_t index, value;
-};
-constexpr CrtcValue mode_376x400_crtc[] = {
+constexpr vga::CrtcValue mode_376x400_crtc[] = {
     {0x00, 0x6E},   // horizontal total: 115 character clocks
     {0x01, 0x5D},   // horizontal display end: 94 shown (376 pixels)
     {0x02, 0x5E},   // start of horizontal blanking
@@ -42,26 +42,9 @@ constexpr CrtcValue mode_376x400_crtc[] = {
     {0x17, 0xE3},   // byte addressing
     {0x13, 0x2F},   // offset: 94 bytes a row
 };
-constexpr uint8_t memory_mode_unchained = 0x06;   // chain-4 off, odd/even off
-constexpr uint8_t misc_28mhz = 0xE7;              // 28.322 MHz dot clock, both syncs negative
-constexpr uint8_t all_planes = 0x0F;
+// The vertical timing stays as mode 13h set it: 400 scan lines.
+constexpr vga::UnchainedMode mode_376x400{mode_376x400_crtc, vga::misc_28mhz, true};
 constexpr int frame_fade_steps = 64;
-
-void copy_piece(const FramePiece& piece) {
-    const unsigned char* planes = frame_pieces + piece.start;
-    const unsigned long plane_size = static_cast<unsigned long>(piece.bytes_per_row) * piece_rows;
-    uint16_t offset = piece.screen_offset;
-    unsigned long k = 0;
-    for (int row = 0; row < piece_rows; ++row) {
-        for (uint16_t b = 0; b < piece.bytes_per_row; ++b, ++k, ++offset) {
-            for (int p = 0; p < 4; ++p) {
-                vga::sequencer_write(vga::seq_map_mask, uint8_t(1 << p));
-                vga::video_write8(offset, planes[p * plane_size + k]);
-            }
-        }
-        offset = uint16_t(offset + screen::pitch - piece.bytes_per_row);
-    }
-}
 
 }  // namespace
 
@@ -69,23 +52,17 @@ std::array<uint8_t, 768> screen_palette = initial_screen_palette();
 std::array<uint8_t, 48> frame_fade_palette{};
 
 void set_mode_376x400() {
-    vga::set_mode(0x13);
-    vga::sequencer_write(vga::seq_memory_mode, memory_mode_unchained);
-    vga::sequencer_write(vga::seq_reset, 0x01);
-    vga::sequencer_write(vga::seq_reset, 0x03);
-    vga::crtc_unprotect();
-    for (const CrtcValue& v : mode_376x400_crtc) vga::crtc_write(v.index, v.value);
-    vga::misc_output(misc_28mhz);
-    vga::sequencer_write(vga::seq_map_mask, all_planes);
-    for (uint32_t offset = 0; offset < 0x10000; ++offset) vga::video_write8(uint16_t(offset), 0);
+    vga::set_unchained_mode(mode_376x400);
     vga::display_start(0);
     const std::array<uint8_t, 768> black{};
     vga::dac_write(black.data(), 256);
 }
 
 void draw_frame() {
-    for (const FramePiece& piece : pieces) copy_piece(piece);
-    vga::sequencer_write(vga::seq_map_mask, all_planes);
+    for (const FramePiece& piece : pieces)
+        vga::copy_planar_picture(frame_pieces + piece.start, piece.bytes_per_row, piece_rows, piece.screen_offset,
+                                 screen::pitch);
+    vga::sequencer_write(vga::seq_map_mask, vga::all_planes);
     uint16_t offset = screen::photo_window;
     for (int row = 0; row < screen::photo_rows; ++row) {
         for (uint16_t b = 0; b < screen::window_row_bytes; ++b) vga::video_write8(offset++, 0);
@@ -98,9 +75,6 @@ void draw_frame() {
 }
 
 void fade_frame_in_step() {
-    for (size_t i = 0; i < frame_fade_palette.size(); ++i) {
-        uint8_t up = uint8_t(frame_fade_palette[i] + 1);
-        frame_fade_palette[i] = up < screen_palette[i] ? up : screen_palette[i];
-    }
+    fade_step_up(frame_fade_palette.data(), screen_palette.data(), int(frame_fade_palette.size()));
     vga::dac_write(frame_fade_palette.data(), 16);
 }

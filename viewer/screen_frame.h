@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame_colours.h"
+
 // The screen: four planes, 94 bytes to a plane row, 400 rows, display start 0.
 namespace screen {
 constexpr uint16_t pitch = 94;
@@ -18,12 +20,8 @@ constexpr int photo_rows = 200;
 constexpr int text_rows = 66;
 }  // namespace screen
 
-// `frame_colours`: palette entries 0 to 15 of the frame and the text, red,
-// green, blue (6-bit). Entry 4 is the text's paper, entry 8 its ink.
-inline constexpr std::array<uint8_t, 48> frame_colours = {
-    0,  0,  0,  23, 47, 63, 17, 42, 59, 13, 38, 55, 8,  34, 51, 5,  30, 47, 1,  26, 43, 0,  23, 39,
-    42, 63, 63, 0,  23, 39, 0,  21, 37, 0,  20, 36, 0,  18, 34, 0,  17, 32, 63, 63, 21, 57, 54, 0,
-};
+// `frame_colours`: palette entries 0 to 15 of the frame and the text.
+using viewer_frame::frame_colours;
 constexpr uint8_t paper_colour = 4;
 constexpr uint8_t ink_colour = 8;
 

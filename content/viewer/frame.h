@@ -8,7 +8,8 @@
 
 namespace viewer_content {
 
-// `frame_colours`: red, green, blue as 6-bit DAC values.
+// `frame_colours`: red, green, blue as 6-bit DAC values. The one place they are written:
+// make_frame_colours turns them into the table that the viewer and the launcher include.
 constexpr std::array<std::array<uint8_t, 3>, 16> frame_colours = {{
     {0, 0, 0},    {23, 47, 63}, {17, 42, 59}, {13, 38, 55}, {8, 34, 51},  {5, 30, 47},
     {1, 26, 43},  {0, 23, 39},  {42, 63, 63}, {0, 23, 39},  {0, 21, 37},  {0, 20, 36},

@@ -14,6 +14,7 @@ struct PortAccess {
     uint16_t port;
     uint16_t value;
     bool interrupts_enabled = false;
+    uint64_t t = 0;    // machine time of the access
     bool operator==(const PortAccess& o) const {
         return dir == o.dir && width == o.width && port == o.port && value == o.value;
     }
@@ -31,20 +32,20 @@ public:
 
     uint8_t in8(uint16_t port) override {
         uint8_t v = next_.in8(port);
-        log.push_back({'i', 8, port, v, m_.interrupts_enabled()});
+        log.push_back({'i', 8, port, v, m_.interrupts_enabled(), m_.now()});
         return v;
     }
     uint16_t in16(uint16_t port) override {
         uint16_t v = next_.in16(port);
-        log.push_back({'i', 16, port, v, m_.interrupts_enabled()});
+        log.push_back({'i', 16, port, v, m_.interrupts_enabled(), m_.now()});
         return v;
     }
     void out8(uint16_t port, uint8_t value) override {
-        log.push_back({'o', 8, port, value, m_.interrupts_enabled()});
+        log.push_back({'o', 8, port, value, m_.interrupts_enabled(), m_.now()});
         next_.out8(port, value);
     }
     void out16(uint16_t port, uint16_t value) override {
-        log.push_back({'o', 16, port, value, m_.interrupts_enabled()});
+        log.push_back({'o', 16, port, value, m_.interrupts_enabled(), m_.now()});
         next_.out16(port, value);
     }
 

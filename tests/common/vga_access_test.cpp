@@ -6,27 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "dos.h"
 #include "event_log.h"
-#include "machine.h"
-#include "pc.h"
-#include "port_recorder.h"
-#include "vga.h"
 #include "vga_access.h"
+#include "vga_machine.h"
 
 namespace {
 
-struct VgaAccessTest : ::testing::Test {
-    pc::Machine m{pc::MachineConfig{".", false, 0x220}};
-    pc::VirtualTimeHost host;
-    PortRecorder rec{m, m.vga()};
-    void SetUp() override {
-        m.set_host(&host);
-        m.dos().set_echo(false);
-        pc::bios::set_video_mode(0x13);
-        m.map_ports(0x3C0, 0x20, &rec);
-    }
-};
+using VgaAccessTest = VgaMachineTest;
 
 struct OpCase {
     const char* name;

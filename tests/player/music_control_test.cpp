@@ -1,14 +1,12 @@
 // The launcher's music control: start-up, fade-in, closing fade, a failed load.
 #include <gtest/gtest.h>
 
+#include "frame_colours.h"
 #include "music_control.h"
 #include "retrace_wait.h"
 #include "support.h"
 #include "vga.h"
 #include "vga_access.h"
-
-extern uint8_t frame_colours[48];
-void fade_frame_out_step();
 
 namespace {
 
@@ -24,17 +22,12 @@ struct MixWatch : test::FakeGf1 {
     }
 };
 
-const uint8_t viewer_colours[48] = {
-    0,  0,  0,  23, 47, 63, 17, 42, 59, 13, 38, 55, 8,  34, 51, 5,  30, 47, 1,  26, 43, 0,  23, 39,
-    42, 63, 63, 0,  23, 39, 0,  21, 37, 0,  20, 36, 0,  18, 34, 0,  17, 32, 63, 63, 21, 57, 54, 0,
-};
-
 struct MusicControlTest : test::PlayerTest {
     MixWatch watch{base};
     MusicControlTest() {
         m.unmap_ports(base, 0x108);
         m.map_ports(base, 0x108, &watch);
-        std::copy(viewer_colours, viewer_colours + 48, frame_colours);
+        frame_colours = viewer_frame::frame_colours;
         pc::bios::set_video_mode(0x13);
     }
     void write_module() {
@@ -87,7 +80,7 @@ TEST_F(MusicControlTest, EachStepLowersTheStoredCopy) {
     vga::dac_write(grey, 16);
     fade_frame_out_step();
     std::array<uint8_t, 48> expected{};
-    for (int i = 0; i < 48; ++i) expected[i] = viewer_colours[i] > 1 ? viewer_colours[i] - 1 : 0;
+    for (int i = 0; i < 48; ++i) expected[i] = uint8_t(std::max(viewer_frame::frame_colours[i] - 1, 0));
     EXPECT_EQ(dac_0_to_15(), expected);
     for (int step = 2; step <= 63; ++step) fade_frame_out_step();
     // 63 reaches 0 at the 63rd step.

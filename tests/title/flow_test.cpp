@@ -15,17 +15,17 @@ namespace {
 constexpr double frame_ns_360x480 = 896.0 * 527 * 1e9 / 28'322'000;
 
 struct FlowTest : TitleMachineTest {
-    std::vector<Access> mode_320x200, mode_360x480;   // each mode set's accesses on its own
+    std::vector<PortAccess> mode_320x200, mode_360x480;   // each mode set's accesses on its own
     std::vector<Step> steps;
     bool exited = false;
 
     void run_show() {
         set_mode_320x200();
         mode_320x200 = trace.log;
-        trace.clear();
+        trace.log.clear();
         set_mode_360x480();
         mode_360x480 = trace.log;
-        trace.clear();
+        trace.log.clear();
         fixture::load_made_up();
         try {
             title_main();
@@ -45,7 +45,7 @@ struct FlowTest : TitleMachineTest {
 TEST_F(FlowTest, LogoInTheFirstModeThenTheTitleComposedInBlackThenFadedInHeldAndOut) {
     run_show();
     ASSERT_TRUE(exited);
-    ASSERT_EQ(std::vector<Access>(trace.log.begin(), trace.log.begin() + long(mode_320x200.size())), mode_320x200);
+    ASSERT_EQ(std::vector<PortAccess>(trace.log.begin(), trace.log.begin() + long(mode_320x200.size())), mode_320x200);
     const size_t title = after_title_mode();
     const long logo_waits = std::count_if(steps.begin(), steps.begin() + long(title),
                                           [](const Step& s) { return s.kind == Step::wait; });

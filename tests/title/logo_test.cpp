@@ -36,7 +36,7 @@ uint8_t scale6(uint8_t v) { return uint8_t((v * 255 + 31) / 63); }
 
 // Takes the monitor's picture of chosen logo frames: frame f is the first picture after the f-th wait.
 struct ShotHost : pc::VirtualTimeHost {
-    const VgaTrace* trace = nullptr;
+    const PortRecorder* trace = nullptr;
     std::set<int> wanted;
     std::map<int, pc::Image> shots;
     size_t seen = 0;
@@ -44,7 +44,7 @@ struct ShotHost : pc::VirtualTimeHost {
     int waits = 0;
     void frame_shown(pc::Machine& m, uint64_t) override {
         for (; seen < trace->log.size(); ++seen) {
-            const Access& a = trace->log[seen];
+            const PortAccess& a = trace->log[seen];
             if (a.dir != 'i' || a.port != 0x3DA) continue;
             const bool set = a.value & 0x08;
             if (set && !last_set) ++waits;
@@ -64,7 +64,7 @@ struct LogoTest : TitleMachineTest {
         shot_host.trace = &trace;
         shot_host.wanted = std::move(wanted);
         m.set_host(&shot_host);
-        trace.clear();
+        trace.log.clear();
         show_logo();
         m.run_until(m.now() + uint64_t(frame_ns_320x200));   // the monitor takes the last frame's picture
         steps = read_steps(trace);

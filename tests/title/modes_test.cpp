@@ -1,4 +1,4 @@
-// The two unchained mode sets, the clearing of video memory and the piece copy,
+// The two unchained mode sets and the piece copy,
 // against a machine in memory with a recorder in front of the VGA's ports.
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@ constexpr std::array<uint8_t, 0x19> crtc_mode_13h = {0x5F, 0x4F, 0x50, 0x82, 0x5
                                                      0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
                                                      0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
 
-Access seq(uint8_t index, uint8_t value) { return {'o', 16, 0x3C4, uint16_t(value << 8 | index)}; }
-Access crtc(uint8_t index, uint8_t value) { return {'o', 16, 0x3D4, uint16_t(value << 8 | index)}; }
+PortAccess seq(uint8_t index, uint8_t value) { return {'o', 16, 0x3C4, uint16_t(value << 8 | index)}; }
+PortAccess crtc(uint8_t index, uint8_t value) { return {'o', 16, 0x3D4, uint16_t(value << 8 | index)}; }
 
 // Mode 13h (no port access: the BIOS), then chain-4 off, the sequencer restart and the unprotect.
-std::vector<Access> unchained_13h() {
+std::vector<PortAccess> unchained_13h() {
     return {seq(0x04, 0x06), seq(0x00, 0x01), seq(0x00, 0x03),
             {'o', 8, 0x3D4, 0x11}, {'i', 8, 0x3D5, 0x8E}, {'o', 8, 0x3D5, 0x0E}};
 }
@@ -33,7 +33,7 @@ std::vector<Access> unchained_13h() {
 struct ModeCase {
     const char* name;
     std::function<void()> set;
-    std::vector<Access> accesses;   // after unchained_13h()
+    std::vector<PortAccess> accesses;   // after unchained_13h()
     std::vector<std::pair<uint8_t, uint8_t>> crtc_changes;   // CRTC values that differ from mode 13h
     uint8_t misc;
     int width, height;
@@ -76,12 +76,12 @@ TEST_F(TitleMachineTest, ModeSetsWriteTheirRegistersInOrderWhateverModeCameBefor
             before.set();
             vga::display_start(80);
             fill_planes(0x5A);
-            trace.clear();
+            trace.log.clear();
             const size_t log_lines = m.log().lines().size();
 
             c.set();
 
-            std::vector<Access> expected = unchained_13h();
+            std::vector<PortAccess> expected = unchained_13h();
             expected.insert(expected.end(), c.accesses.begin(), c.accesses.end());
             EXPECT_EQ(trace.log, expected);
             const std::vector<std::string> new_lines(m.log().lines().begin() + long(log_lines), m.log().lines().end());
@@ -121,19 +121,6 @@ TEST_F(TitleMachineTest, OnlyThe360x480ModeProtectsCrtcRegisters0To7Again) {
     }
 }
 
-TEST_F(TitleMachineTest, ClearingFillsTheWholeWindowInAllFourPlanes) {
-    pc::bios::set_video_mode(0x13);
-    vga::sequencer_write(vga::seq_memory_mode, 0x06);
-    fill_planes(0x5A);
-    trace.clear();
-    title::clear_video_memory();
-    EXPECT_TRUE(trace.log.empty());
-    for (int p = 0; p < 4; ++p) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(std::count(m.vga().plane(p), m.vga().plane(p) + 0x10000, 0), 0x10000);
-    }
-}
-
 TEST_F(TitleMachineTest, PieceCopyFills80BytesOf200RowsAndLeavesTheRestAlone) {
     fixture::load_made_up();
     constexpr uint8_t untouched = 0xEE;
@@ -142,7 +129,7 @@ TEST_F(TitleMachineTest, PieceCopyFills80BytesOf200RowsAndLeavesTheRestAlone) {
         SCOPED_TRACE(offset);
         set_mode_360x480();
         fill_planes(untouched);
-        trace.clear();
+        trace.log.clear();
 
         copy_title_piece(title_piece[k], offset);
 

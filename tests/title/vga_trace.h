@@ -7,65 +7,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ostream>
 #include <vector>
 
 #include "dos.h"
 #include "machine.h"
 #include "pc.h"
+#include "port_recorder.h"
 #include "vga.h"
-
-struct Access {
-    char dir;   // 'i' read, 'o' write
-    int width;  // 8 or 16
-    uint16_t port;
-    uint16_t value;
-    bool operator==(const Access& o) const {
-        return dir == o.dir && width == o.width && port == o.port && value == o.value;
-    }
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Access& a) {
-    return os << (a.dir == 'i' ? "in" : "out") << a.width << " " << std::hex << a.port << "h=" << a.value << "h"
-              << std::dec;
-}
-
-class VgaTrace : public pc::PortDevice {
-public:
-    explicit VgaTrace(pc::Machine& m) : m_(m) {}
-    std::vector<Access> log;
-    std::vector<uint64_t> times;
-
-    uint8_t in8(uint16_t port) override {
-        uint8_t v = m_.vga().in8(port);
-        add({'i', 8, port, v});
-        return v;
-    }
-    uint16_t in16(uint16_t port) override {
-        uint16_t v = m_.vga().in16(port);
-        add({'i', 16, port, v});
-        return v;
-    }
-    void out8(uint16_t port, uint8_t value) override {
-        add({'o', 8, port, value});
-        m_.vga().out8(port, value);
-    }
-    void out16(uint16_t port, uint16_t value) override {
-        add({'o', 16, port, value});
-        m_.vga().out16(port, value);
-    }
-    void clear() {
-        log.clear();
-        times.clear();
-    }
-
-private:
-    void add(const Access& a) {
-        log.push_back(a);
-        times.push_back(m_.now());
-    }
-    pc::Machine& m_;
-};
 
 // What the show does to the adapter, read from the record.
 struct Step {
@@ -79,13 +27,13 @@ struct Step {
 // A wait is a status read that sees the retrace bit set after one that saw it clear;
 // a palette is DAC write index 0 and the data bytes that follow it. Reads the
 // first `count` accesses.
-inline std::vector<Step> read_steps(const VgaTrace& trace, size_t count = SIZE_MAX) {
+inline std::vector<Step> read_steps(const PortRecorder& trace, size_t count = SIZE_MAX) {
     std::vector<Step> steps;
     bool last_status_set = true;
     bool in_palette = false;
     for (size_t i = 0; i < std::min(count, trace.log.size()); ++i) {
-        const Access& a = trace.log[i];
-        const uint64_t t = trace.times[i];
+        const PortAccess& a = trace.log[i];
+        const uint64_t t = a.t;
         if (a.dir == 'o' && a.width == 8 && a.port == 0x3C9 && in_palette) {
             steps.back().rgb.push_back(uint8_t(a.value));
             continue;
@@ -114,7 +62,7 @@ inline std::vector<Step> read_steps(const VgaTrace& trace, size_t count = SIZE_M
 struct TitleMachineTest : ::testing::Test {
     pc::Machine m{pc::MachineConfig{".", false, 0x220}};
     pc::VirtualTimeHost host;
-    VgaTrace trace{m};
+    PortRecorder trace{m, m.vga()};
     void SetUp() override {
         m.set_host(&host);
         m.dos().set_echo(false);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_colours.h"
 #include "png_read.h"
 #include "viewer_content.h"
 
@@ -87,12 +88,7 @@ bool shows_colour(const test_support::Png& png, int x, int y, const uint8_t* dac
     return shows(p[0], dac6[0]) && shows(p[1], dac6[1]) && shows(p[2], dac6[2]);
 }
 
-const uint8_t* frame_colour(int c) {
-    static const uint8_t colours[48] = {0,  0,  0,  23, 47, 63, 17, 42, 59, 13, 38, 55, 8,  34, 51, 5,
-                                        30, 47, 1,  26, 43, 0,  23, 39, 42, 63, 63, 0,  23, 39, 0,  21,
-                                        37, 0,  20, 36, 0,  18, 34, 0,  17, 32, 63, 63, 21, 57, 54, 0};
-    return colours + 3 * c;
-}
+const uint8_t* frame_colour(int c) { return viewer_frame::frame_colours.data() + 3 * c; }
 
 // The frame outside the two windows, in its colours.
 void expect_frame(const test_support::Png& png) {
@@ -193,17 +189,25 @@ TEST_F(ViewerRunTest, ShotsShowPhotoTextAndFrameAndTheEndLeavesFrameAndText) {
     EXPECT_TRUE(text_window_shows(end, 1, top));
 }
 
-TEST_F(ViewerRunTest, WithoutAPhotoFileThePagesStillTurnAndRead) {
-    unlink((dir + "/kvn_px27.002").c_str());
-    const uint64_t page1 = 400;
-    ViewerRun r = run("0 down right\n0.1 up right\n3.0 tap right\n7.0 tap esc\n", {page1});
-    ASSERT_EQ(r.status, 0) << stderr_text();
-    test_support::Png png = shot(shot_name(page1));
-    ASSERT_EQ(png.width, 376);
-    expect_frame(png);
-    expect_black_photo(png);
-    EXPECT_TRUE(text_window_shows(png, 1, 0));
-    EXPECT_EQ(stderr_text(), "");
+TEST_F(ViewerRunTest, WithoutThePhotoOfAPageItStillTurnsAndReadsWithABlackPhotoWindow) {
+    struct Case {
+        const char* name;
+        int records;   // in the photo file; -1: no file
+    };
+    for (const Case& c : {Case{"no photo file", -1}, Case{"a file that ends after page 0", 1}}) {
+        SCOPED_TRACE(c.name);
+        unlink((dir + "/kvn_px27.002").c_str());
+        if (c.records >= 0) write_file(dir + "/kvn_px27.002", test_photo_file(c.records));
+        const uint64_t page1 = 400;
+        ViewerRun r = run("0 down right\n0.1 up right\n3.0 tap right\n7.0 tap esc\n", {page1});
+        ASSERT_EQ(r.status, 0) << stderr_text();
+        test_support::Png png = shot(shot_name(page1));
+        ASSERT_EQ(png.width, 376);
+        expect_frame(png);
+        expect_black_photo(png);   // not page 0's photo
+        EXPECT_TRUE(text_window_shows(png, 1, 0));
+        EXPECT_EQ(stderr_text(), "");
+    }
 }
 
 }  // namespace

@@ -206,13 +206,13 @@ TEST_F(PagePhotoTest, PhotoFileThatLetsTheViewerDownLeavesAReadablePage) {
          },
          Shows::partial, 300, 0},
         {"ends before the record", 9, [&](const std::string& d) { write_file(d + name, test_photo_file(4)); },
-         Shows::partial, 0, 0},
-        {"empty", 0, [&](const std::string& d) { write_file(d + name, {}); }, Shows::partial, 0, 0},
+         Shows::black},
+        {"empty", 0, [&](const std::string& d) { write_file(d + name, {}); }, Shows::black},
         // Reading at offset 0 of the process's own memory fails with an I/O error.
         {"unreadable", 0, [&](const std::string& d) { ASSERT_EQ(symlink("/proc/self/mem", (d + name).c_str()), 0); },
          Shows::black},
     };
-    // Data of an earlier page, as a short read leaves it in place.
+    // Data of an earlier page, which no case may show.
     const std::vector<uint8_t> earlier = test_record(2);
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,20 +223,15 @@ TEST_F(PagePhotoTest, PhotoFileThatLetsTheViewerDownLeavesAReadablePage) {
         for (int p = 0; p < 4; ++p) std::memset(m->vga().plane(p), 0xEE, pc::Vga::plane_size);
         go_to(c.page);
         EXPECT_EQ(timed_show_page_photo(), 96u);
-        std::vector<uint8_t> palette, picture;
+        // What is not read is black: palette components 0, pixels in colour 0.
+        std::vector<uint8_t> palette(768, 0), picture(64000, photo::black_pixel);
+        const std::vector<uint8_t> r = test_record(c.page);
         if (c.shows == Shows::record) {
-            std::vector<uint8_t> r = test_record(c.page);
             palette = palette_of(r);
             picture = picture_of(r);
-        } else if (c.shows == Shows::black) {
-            palette.assign(768, 0);
-            picture.assign(64000, 0);
-        } else {
-            std::vector<uint8_t> r = test_record(c.page);
-            palette = palette_of(earlier);
-            picture = picture_of(earlier);
-            std::copy(r.begin(), r.begin() + c.palette_bytes, palette.begin());
-            std::copy(r.begin() + 768, r.begin() + 768 + c.picture_bytes, picture.begin());
+        } else if (c.shows == Shows::partial) {
+            std::copy(r.begin(), r.begin() + long(c.palette_bytes), palette.begin());
+            std::copy(r.begin() + 768, r.begin() + 768 + long(c.picture_bytes), picture.begin());
         }
         expect_screen(picture);
         expect_dac(palette);
