@@ -65,6 +65,7 @@ public:
                 return false;
             }
         names_.clear();
+        made_folder_ = false;   // it is the recording's now
         return true;
     }
     void discard() {
