@@ -17,8 +17,25 @@ namespace pc {
 namespace {
 
 constexpr uint8_t mcb_middle = 'M', mcb_last = 'Z';
+// Where a walk of the chain ended when no block stopped it (segments no block can have).
+constexpr uint16_t chain_end = 0, chain_damaged = 0xFFFF;
+constexpr uint16_t owner_dos = 8;   // the owner of blocks DOS itself holds
 constexpr size_t max_name = 127;
 constexpr uint32_t max_print = 0x10000;
+
+// The fields of the program segment prefix that DOS fills in, by offset.
+namespace psp_field {
+constexpr uint32_t int20 = 0x00;         // INT 20h: the old way to terminate
+constexpr uint32_t memory_end = 0x02;    // the first segment past the program's memory
+constexpr uint32_t environment = 0x2C;   // segment of the environment block
+constexpr uint32_t fcb1 = 0x5C;          // the first default FCB
+constexpr uint32_t fcb2 = 0x6C;          // the second
+constexpr uint32_t tail = 0x80;          // the command tail: a length byte, the text, a carriage return
+constexpr uint32_t size = 0x100;
+}  // namespace psp_field
+constexpr uint32_t fcb_bytes = 16;       // of each FCB the caller names, copied into the PSP
+constexpr uint8_t max_tail = 126;
+constexpr uint16_t environment_paragraphs = 1;
 
 // A memory control block, one paragraph before the block it describes.
 struct Mcb {
@@ -37,6 +54,62 @@ void write_mcb(Machine& m, uint16_t seg, const Mcb& b) {
     m.write8(a, b.kind);
     m.write16(a + 1, b.owner);
     m.write16(a + 3, b.size);
+}
+
+// The host path of a plain DOS name in a folder: any letter case, trailing blanks dropped.
+bool find_file(const std::string& folder, const char* name, std::string& path, uint16_t& error) {
+    std::string n;
+    for (size_t i = 0; name[i] && i < max_name; ++i) n += name[i];
+    while (!n.empty() && (n.back() == ' ' || n.back() == '\r' || n.back() == '\n')) n.pop_back();
+    // A plain name of the current directory only: no drive, no directory, no device path.
+    if (n.empty() || n == "." || n == ".." || n.find_first_of("/\\:*?") != std::string::npos) {
+        error = dos::path_not_found;
+        return false;
+    }
+    for (unsigned char c : n)
+        if (c < 0x20) {
+            error = dos::file_not_found;
+            return false;
+        }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        error = dos::path_not_found;
+        return false;
+    }
+    bool found = false;
+    while (dirent* e = readdir(dir)) {
+        if (strcasecmp(e->d_name, n.c_str()) == 0) {
+            path = folder + "/" + e->d_name;
+            struct stat st;
+            found = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+            if (found) break;
+        }
+    }
+    closedir(dir);
+    if (!found) error = dos::file_not_found;
+    return found;
+}
+
+// The reason in words that a name found no program image.
+std::string unfound_reason(uint16_t error) {
+    return error == dos::file_not_found ? "not found" : "not a plain file name of the current directory";
+}
+
+// Loads a program image and finds its entry; else says why not.
+bool open_image(const std::string& path, void*& image, void (*&entry)(), std::string& reason) {
+    image = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!image) {
+        const char* why = dlerror();
+        reason = std::string("not a program image (") + (why ? why : "the loader gave no reason") + ")";
+        return false;
+    }
+    entry = reinterpret_cast<void (*)()>(dlsym(image, "program_entry"));
+    if (!entry) {
+        reason = "not a program image (it has no program_entry)";
+        dlclose(image);
+        return false;
+    }
+    return true;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -81,36 +154,7 @@ void Dos::print(const char* text) {
 // ---- Files ----
 
 bool Dos::resolve(const char* name, std::string& path, uint16_t& error) const {
-    std::string n;
-    for (size_t i = 0; name[i] && i < max_name; ++i) n += name[i];
-    while (!n.empty() && (n.back() == ' ' || n.back() == '\r' || n.back() == '\n')) n.pop_back();
-    // A plain name of the current directory only: no drive, no directory, no device path.
-    if (n.empty() || n == "." || n == ".." || n.find_first_of("/\\:*?") != std::string::npos) {
-        error = dos::path_not_found;
-        return false;
-    }
-    for (unsigned char c : n)
-        if (c < 0x20) {
-            error = dos::file_not_found;
-            return false;
-        }
-    DIR* dir = opendir(m_.config().dos_dir.c_str());
-    if (!dir) {
-        error = dos::path_not_found;
-        return false;
-    }
-    bool found = false;
-    while (dirent* e = readdir(dir)) {
-        if (strcasecmp(e->d_name, n.c_str()) == 0) {
-            path = m_.config().dos_dir + "/" + e->d_name;
-            struct stat st;
-            found = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-            if (found) break;
-        }
-    }
-    closedir(dir);
-    if (!found) error = dos::file_not_found;
-    return found;
+    return find_file(m_.config().dos_dir, name, path, error);
 }
 
 dos::Result Dos::open(const char* name, uint8_t mode) {
@@ -179,103 +223,93 @@ dos::SeekResult Dos::seek(uint16_t handle, uint8_t method, int32_t offset) {
 
 // ---- Memory ----
 
-bool Dos::arena_ok() const {
-    uint16_t seg = arena_start;
-    for (int guard = 0; guard < 0x10000; ++guard) {
-        Mcb b = read_mcb(m_, seg);
-        if (b.kind != mcb_middle && b.kind != mcb_last) return false;
-        uint32_t next = uint32_t(seg) + b.size + 1;
-        if (b.kind == mcb_last) return next == arena_end;
-        if (next >= arena_end) return false;
-        seg = uint16_t(next);
+template <class Visit>
+uint16_t Dos::walk_arena(Visit visit) const {
+    uint16_t previous = 0;
+    for (uint32_t seg = arena_start;;) {
+        Mcb b = read_mcb(m_, uint16_t(seg));
+        if (b.kind != mcb_middle && b.kind != mcb_last) return chain_damaged;
+        uint32_t next = seg + b.size + 1;
+        // The last block ends where conventional memory ends; every other one before it.
+        if (b.kind == mcb_last ? next != arena_end : next >= arena_end) return chain_damaged;
+        if (visit(uint16_t(seg), b, previous)) return uint16_t(seg);
+        if (b.kind == mcb_last) return chain_end;
+        previous = uint16_t(seg);
+        seg = next;
     }
-    return false;
+}
+
+bool Dos::arena_ok() const {
+    return walk_arena([](uint16_t, const Mcb&, uint16_t) { return false; }) == chain_end;
 }
 
 uint16_t Dos::largest_free() const {
     uint16_t largest = 0;
     if (!arena_ok()) return 0;
-    for (uint16_t seg = arena_start;;) {
-        Mcb b = read_mcb(m_, seg);
+    walk_arena([&](uint16_t, const Mcb& b, uint16_t) {
         if (b.owner == 0 && b.size > largest) largest = b.size;
-        if (b.kind == mcb_last) break;
-        seg = uint16_t(seg + b.size + 1);
-    }
+        return false;
+    });
     return largest;
 }
 
 dos::AllocResult Dos::alloc(uint16_t paragraphs) {
     if (!arena_ok()) return {true, 0, dos::arena_trashed, 0};
-    for (uint16_t seg = arena_start;;) {
-        Mcb b = read_mcb(m_, seg);
-        if (b.owner == 0 && b.size >= paragraphs && paragraphs > 0) {
-            if (b.size > paragraphs) {
-                // Split: the rest stays free behind the new block.
-                uint16_t rest = uint16_t(seg + paragraphs + 1);
-                write_mcb(m_, rest, Mcb{b.kind, 0, uint16_t(b.size - paragraphs - 1)});
-                b.kind = mcb_middle;
-                b.size = paragraphs;
-            }
-            b.owner = psp_ ? psp_ : 8;
-            write_mcb(m_, seg, b);
-            return {false, uint16_t(seg + 1), 0, 0};
-        }
-        if (b.kind == mcb_last) break;
-        seg = uint16_t(seg + b.size + 1);
+    uint16_t seg = walk_arena([&](uint16_t, const Mcb& b, uint16_t) {
+        return b.owner == 0 && b.size >= paragraphs && paragraphs > 0;
+    });
+    if (seg == chain_end) return {true, 0, dos::insufficient_memory, largest_free()};
+    Mcb b = read_mcb(m_, seg);
+    if (b.size > paragraphs) {
+        // Split: the rest stays free behind the new block.
+        uint16_t rest = uint16_t(seg + paragraphs + 1);
+        write_mcb(m_, rest, Mcb{b.kind, 0, uint16_t(b.size - paragraphs - 1)});
+        b.kind = mcb_middle;
+        b.size = paragraphs;
     }
-    return {true, 0, dos::insufficient_memory, largest_free()};
+    b.owner = psp_ ? psp_ : owner_dos;
+    write_mcb(m_, seg, b);
+    return {false, uint16_t(seg + 1), 0, 0};
 }
 
 dos::Result Dos::free(uint16_t segment) {
     if (!arena_ok()) return {true, dos::arena_trashed};
     // The block must be one of the chain.
     uint16_t prev = 0;
-    for (uint16_t seg = arena_start;;) {
-        Mcb b = read_mcb(m_, seg);
-        if (seg + 1 == segment) {
-            if (b.owner == 0) return {true, dos::invalid_block};
-            b.owner = 0;
+    uint16_t seg = walk_arena([&](uint16_t s, const Mcb&, uint16_t previous) {
+        prev = previous;
+        return s + 1 == segment;
+    });
+    if (seg == chain_end) return {true, dos::invalid_block};
+    Mcb b = read_mcb(m_, seg);
+    if (b.owner == 0) return {true, dos::invalid_block};
+    b.owner = 0;
+    write_mcb(m_, seg, b);
+    // Merge with the free neighbours.
+    if (b.kind == mcb_middle) {
+        Mcb next = read_mcb(m_, uint16_t(seg + b.size + 1));
+        if (next.owner == 0) {
+            b.kind = next.kind;
+            b.size = uint16_t(b.size + next.size + 1);
             write_mcb(m_, seg, b);
-            // Merge with the free neighbours.
-            if (b.kind == mcb_middle) {
-                Mcb next = read_mcb(m_, uint16_t(seg + b.size + 1));
-                if (next.owner == 0) {
-                    b.kind = next.kind;
-                    b.size = uint16_t(b.size + next.size + 1);
-                    write_mcb(m_, seg, b);
-                }
-            }
-            if (prev) {
-                Mcb p = read_mcb(m_, prev);
-                if (p.owner == 0) {
-                    p.kind = b.kind;
-                    p.size = uint16_t(p.size + b.size + 1);
-                    write_mcb(m_, prev, p);
-                }
-            }
-            return {false, 0};
         }
-        if (b.kind == mcb_last) break;
-        prev = seg;
-        seg = uint16_t(seg + b.size + 1);
     }
-    return {true, dos::invalid_block};
+    if (prev) {
+        Mcb p = read_mcb(m_, prev);
+        if (p.owner == 0) {
+            p.kind = b.kind;
+            p.size = uint16_t(p.size + b.size + 1);
+            write_mcb(m_, prev, p);
+        }
+    }
+    return {false, 0};
 }
 
 void Dos::free_owned_by(uint16_t psp) {
-    for (bool again = true; again;) {
-        again = false;
+    for (;;) {
         if (!arena_ok()) return;
-        for (uint16_t seg = arena_start;;) {
-            Mcb b = read_mcb(m_, seg);
-            if (b.owner == psp) {
-                free(uint16_t(seg + 1));
-                again = true;
-                break;
-            }
-            if (b.kind == mcb_last) break;
-            seg = uint16_t(seg + b.size + 1);
-        }
+        uint16_t seg = walk_arena([&](uint16_t, const Mcb& b, uint16_t) { return b.owner == psp; });
+        if (seg == chain_end || free(uint16_t(seg + 1)).carry) return;
     }
 }
 
@@ -312,89 +346,121 @@ dos::Result Dos::exec(const char* name, const dos::ExecBlock& block) {
 }
 
 dos::Result Dos::start(const std::string& name, const uint8_t* tail, FarPtr fcb1, FarPtr fcb2) {
+    Program p;
+    if (dos::Result r = load(name, p); r.carry) return r;
+    if (dos::Result r = make_psp(p, tail, fcb1, fcb2); r.carry) {
+        dlclose(p.image);
+        return r;
+    }
+    enter(p);
+    // Terminate unwinds to here; a power-off passes on through, and the program is gone either way.
+    struct Leave {
+        Dos& dos;
+        bool normal = false;
+        ~Leave() { dos.leave(normal); }
+    } leave{*this};
+    try {
+        p.entry();
+    } catch (const ProgramExit&) {
+    }
+    leave.normal = true;
+    return {false, 0};
+}
+
+dos::Result Dos::load(const std::string& name, Program& p) {
     std::string path;
     uint16_t error;
-    if (!resolve(name.c_str(), path, error)) return {true, error};
-    for (const Program& p : running_)
-        if (strcasecmp(p.name.c_str(), path.substr(path.rfind('/') + 1).c_str()) == 0) {
-            std::fprintf(stderr, "pc: %s is already running\n", p.name.c_str());
+    if (!resolve(name.c_str(), path, error)) {
+        load_error_ = unfound_reason(error);
+        return {true, error};
+    }
+    p.name = path.substr(path.rfind('/') + 1);
+    for (const Program& running : running_)
+        if (strcasecmp(running.name.c_str(), p.name.c_str()) == 0) {
+            std::fprintf(stderr, "pc: %s is already running\n", running.name.c_str());
+            load_error_ = "already running";
             return {true, dos::insufficient_memory};
         }
-    void* image = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!image) return {true, dos::bad_format};
-    auto entry = reinterpret_cast<void (*)()>(dlsym(image, "program_entry"));
-    if (!entry) {
-        dlclose(image);
-        return {true, dos::bad_format};
-    }
-    // The program segment prefix and the environment, in the arena.
-    dos::AllocResult env = alloc(1);
+    if (!open_image(path, p.image, p.entry, load_error_)) return {true, dos::bad_format};
+    return {false, 0};
+}
+
+dos::Result Dos::make_psp(Program& p, const uint8_t* tail, FarPtr fcb1, FarPtr fcb2) {
+    dos::AllocResult env = alloc(environment_paragraphs);
     dos::AllocResult psp = alloc(psp_paragraphs);
     if (env.carry || psp.carry) {
         if (!env.carry) free(env.segment);
         if (!psp.carry) free(psp.segment);
-        dlclose(image);
+        load_error_ = "not enough memory";
         return {true, dos::insufficient_memory};
     }
-    for (uint16_t i = 0; i < 16; ++i) m_.write8((uint32_t(env.segment) << 4) + i, 0);
+    // An empty environment.
+    for (uint32_t i = 0; i < environment_paragraphs * 16u; ++i) m_.write8((uint32_t(env.segment) << 4) + i, 0);
     uint32_t base = uint32_t(psp.segment) << 4;
-    for (uint32_t i = 0; i < 256; ++i) m_.write8(base + i, 0);
-    m_.write8(base, 0xCD);                       // INT 20h
-    m_.write8(base + 1, 0x20);
-    m_.write16(base + 2, arena_end);
-    m_.write16(base + 0x2C, env.segment);
-    for (uint32_t i = 0; i < 16; ++i) {
-        m_.write8(base + 0x5C + i, fcb1.seg || fcb1.off ? m_.read8(fcb1.linear() + i) : 0);
-        m_.write8(base + 0x6C + i, fcb2.seg || fcb2.off ? m_.read8(fcb2.linear() + i) : 0);
+    for (uint32_t i = 0; i < psp_field::size; ++i) m_.write8(base + i, 0);
+    m_.write8(base + psp_field::int20, 0xCD);
+    m_.write8(base + psp_field::int20 + 1, 0x20);
+    m_.write16(base + psp_field::memory_end, arena_end);
+    m_.write16(base + psp_field::environment, env.segment);
+    for (uint32_t i = 0; i < fcb_bytes; ++i) {
+        m_.write8(base + psp_field::fcb1 + i, fcb1.seg || fcb1.off ? m_.read8(fcb1.linear() + i) : 0);
+        m_.write8(base + psp_field::fcb2 + i, fcb2.seg || fcb2.off ? m_.read8(fcb2.linear() + i) : 0);
     }
-    uint8_t tail_length = tail ? std::min<uint8_t>(tail[0], 126) : 0;
-    m_.write8(base + 0x80, tail_length);
-    for (uint8_t i = 0; i < tail_length; ++i) m_.write8(base + 0x81 + i, tail[1 + i]);
-    m_.write8(base + 0x81 + tail_length, 0x0D);
+    uint8_t tail_length = tail ? std::min<uint8_t>(tail[0], max_tail) : 0;
+    m_.write8(base + psp_field::tail, tail_length);
+    for (uint8_t i = 0; i < tail_length; ++i) m_.write8(base + psp_field::tail + 1 + i, tail[1 + i]);
+    m_.write8(base + psp_field::tail + 1 + tail_length, 0x0D);
     // The environment and the PSP belong to the program itself.
     for (uint16_t seg : {env.segment, psp.segment}) {
-        uint32_t a = uint32_t(seg - 1) << 4;
-        m_.write16(a + 1, psp.segment);
+        Mcb b = read_mcb(m_, uint16_t(seg - 1));
+        b.owner = psp.segment;
+        write_mcb(m_, uint16_t(seg - 1), b);
     }
-
-    Program p;
-    p.name = path.substr(path.rfind('/') + 1);
-    p.image = image;
-    p.owner = next_owner_++;
     p.psp = psp.segment;
+    return {false, 0};
+}
+
+void Dos::enter(Program& p) {
+    p.owner = next_owner_++;
     p.parent_psp = psp_;
     for (int v = 0; v < 256; ++v) p.vectors_at_start.push_back(m_.vector(uint8_t(v)));
     running_.push_back(p);
     psp_ = p.psp;
     m_.log().start(p.name);
+}
 
-    struct Cleanup {
-        Dos& dos;
-        bool normal = false;
-        ~Cleanup() {
-            Program p = dos.running_.back();
-            // No vector may still name code of the image that goes away.
-            for (int v = 0; v < 256; ++v) {
-                FarPtr now = dos.m_.vector(uint8_t(v));
-                if (dos.m_.owner_of(now) == p.owner) {
-                    dos.m_.set_vector(uint8_t(v), p.vectors_at_start[v]);
-                    std::fprintf(stderr, "pc: %s left vector %02Xh on its code; put back\n", p.name.c_str(), v);
-                }
-            }
-            dos.m_.unregister_owner(p.owner);
-            dos.free_owned_by(p.psp);
-            dos.running_.pop_back();
-            dos.psp_ = p.parent_psp;
-            if (normal) dos.m_.log().end(p.name);
-            dlclose(p.image);
+void Dos::leave(bool normal) {
+    Program p = running_.back();
+    // No vector may still name code of the image that goes away.
+    for (int v = 0; v < 256; ++v) {
+        FarPtr now = m_.vector(uint8_t(v));
+        if (m_.owner_of(now) == p.owner) {
+            m_.set_vector(uint8_t(v), p.vectors_at_start[v]);
+            std::fprintf(stderr, "pc: %s left vector %02Xh on its code; put back\n", p.name.c_str(), v);
         }
-    } cleanup{*this};
-    try {
-        entry();
-    } catch (const ProgramExit&) {
     }
-    cleanup.normal = true;
-    return {false, 0};
+    m_.unregister_owner(p.owner);
+    free_owned_by(p.psp);
+    running_.pop_back();
+    psp_ = p.parent_psp;
+    if (normal) m_.log().end(p.name);
+    dlclose(p.image);
+}
+
+bool Dos::image_loads(const std::string& dir, const std::string& name, uint16_t& error, std::string& reason) {
+    std::string path;
+    if (!find_file(dir, name.c_str(), path, error)) {
+        reason = unfound_reason(error);
+        return false;
+    }
+    void* image = nullptr;
+    void (*entry)() = nullptr;
+    if (!open_image(path, image, entry, reason)) {
+        error = dos::bad_format;
+        return false;
+    }
+    dlclose(image);
+    return true;
 }
 
 void Dos::terminate(uint8_t code) { throw ProgramExit{code}; }

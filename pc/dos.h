@@ -25,8 +25,12 @@ public:
 
     // ---- Programs ----
     // Runs a program image from the current directory as `pc` does: the first program.
-    // Returns false with a DOS error code when it cannot be loaded.
+    // Returns false with a DOS error code when it cannot be loaded (load_error() says why in words).
     bool run_program(const std::string& name, uint16_t& error);
+    const std::string& load_error() const { return load_error_; }
+    // Whether the program image `name` of folder `dir` loads, as run_program would find and load it;
+    // else the DOS error code and the reason in words. Runs nothing.
+    static bool image_loads(const std::string& dir, const std::string& name, uint16_t& error, std::string& reason);
     dos::Result exec(const char* name, const dos::ExecBlock& block);
     [[noreturn]] void terminate(uint8_t code);
     uint16_t current_psp() const { return psp_; }
@@ -63,12 +67,22 @@ private:
     struct Program {
         std::string name;
         void* image = nullptr;
+        void (*entry)() = nullptr;
         int owner = 0;
         uint16_t psp = 0;
         uint16_t parent_psp = 0;
         std::vector<FarPtr> vectors_at_start;
     };
+    // EXEC in steps: find and load the image, give it its PSP and environment, run it, and unload it.
     dos::Result start(const std::string& name, const uint8_t* tail, FarPtr fcb1, FarPtr fcb2);
+    dos::Result load(const std::string& name, Program& p);
+    dos::Result make_psp(Program& p, const uint8_t* tail, FarPtr fcb1, FarPtr fcb2);
+    void enter(Program& p);
+    void leave(bool normal);
+    // Visits the memory control blocks in chain order until visit(segment, block, previous segment)
+    // returns true; gives the segment it stopped at, or one that no block has for the chain's end or damage.
+    template <class Visit>
+    uint16_t walk_arena(Visit visit) const;
     bool arena_ok() const;
     void print_char(uint8_t ch);
 
@@ -79,6 +93,7 @@ private:
     int next_owner_ = 1;
     std::string console_;
     bool echo_ = true;
+    std::string load_error_;
 };
 
 }  // namespace pc

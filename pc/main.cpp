@@ -1,6 +1,8 @@
 // pc: runs a program image of the current directory on the virtual PC.
 #include <cstdio>
 
+#include "dos.h"
+#include "machine.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +10,12 @@ int main(int argc, char** argv) {
     std::string error;
     if (!pc::parse_options(argc, argv, o, error)) {
         std::fprintf(stderr, "pc: %s\n%s", error.c_str(), pc::usage);
+        return 2;
+    }
+    // A program that cannot be loaded stops the run before anything (a window, the outputs) is made.
+    uint16_t code = 0;
+    if (!pc::Dos::image_loads(pc::MachineConfig{}.dos_dir, o.program, code, error)) {
+        std::fprintf(stderr, "pc: cannot load %s: %s (DOS error %u)\n", o.program.c_str(), error.c_str(), code);
         return 2;
     }
     return o.headless ? pc::run_headless(o) : pc::run_window(o);

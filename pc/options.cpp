@@ -5,6 +5,29 @@
 
 namespace pc {
 
+namespace {
+
+constexpr uint64_t max_frame = 999'999'999;
+constexpr double max_seconds = 1e6;
+
+// A whole number in decimal digits only, at most `max`.
+bool parse_count(const std::string& v, uint64_t max, uint64_t& out) {
+    if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoull(v);
+    return out <= max;
+}
+
+// Seconds as digits with an optional fraction ("14", "0.5"): no sign, no exponent, at most `max`.
+bool parse_seconds(const std::string& v, double max, double& out) {
+    size_t point = v.find('.');
+    std::string digits = point == std::string::npos ? v : v.substr(0, point) + v.substr(point + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::strtod(v.c_str(), nullptr);
+    return out <= max;
+}
+
+}  // namespace
+
 const char* const usage =
     "usage: pc [--headless] [--keys FILE] [--out DIR] [--shot FRAME]... [--shot-at SECONDS]...\n"
     "          [--max-seconds S]\n"
@@ -14,7 +37,7 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || !*argv[i + 1]) {
                 error = a + " needs a value";
                 return false;
             }
@@ -30,28 +53,25 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.out)) return false;
         } else if (a == "--shot") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            unsigned long long f = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end || v[0] == '-') {
-                error = "bad frame number '" + v + "'";
+            uint64_t f = 0;
+            if (!parse_count(v, max_frame, f)) {
+                error = "bad --shot '" + v + "' (a frame number, 0 to " + std::to_string(max_frame) + ")";
                 return false;
             }
             o.shots.insert(f);
         } else if (a == "--shot-at") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s < 0 || s > 1e6) {
-                error = "bad --shot-at '" + v + "'";
+            double s = 0;
+            if (!parse_seconds(v, max_seconds, s)) {
+                error = "bad --shot-at '" + v + "' (seconds, 0 to 1000000)";
                 return false;
             }
             o.shot_times.insert(uint64_t(std::llround(s * 1e9)));
         } else if (a == "--max-seconds") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s <= 0 || s > 1e6) {
-                error = "bad --max-seconds '" + v + "'";
+            double s = 0;
+            if (!parse_seconds(v, max_seconds, s) || s <= 0) {
+                error = "bad --max-seconds '" + v + "' (seconds, more than 0 and at most 1000000)";
                 return false;
             }
             o.max_seconds = s;

@@ -19,6 +19,13 @@ public:
         events_.emplace(id, std::move(fn));
         return id;
     }
+    // Places in the order for `count` events to be scheduled later with at_reserved, as if scheduled now.
+    uint64_t reserve(uint64_t count) {
+        uint64_t first = next_seq_;
+        next_seq_ += count;
+        return first;
+    }
+    void at_reserved(Id id, std::function<void()> fn) { events_.emplace(id, std::move(fn)); }
     void cancel(Id& id) {
         if (id != none) events_.erase(id);
         id = none;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -97,6 +98,7 @@ bool WavFile::open(const std::string& path) {
     if (!f_) return false;
     bytes_ = 0;
     ok_ = true;
+    error_ = 0;
     wav_header(f_, 0);
     return true;
 }
@@ -104,18 +106,23 @@ bool WavFile::open(const std::string& path) {
 void WavFile::append(const int16_t* frames, size_t count) {
     if (!f_) return;
     static_assert(std::endian::native == std::endian::little, "WAV data are little-endian");
-    ok_ = std::fwrite(frames, 4, count, f_) == count && ok_;
+    check(std::fwrite(frames, 4, count, f_) == count);
     bytes_ += count * 4;
 }
 
 bool WavFile::close() {
     if (!f_) return ok_;
     uint32_t bytes = uint32_t(std::min<uint64_t>(bytes_, 0xFFFFFFFFu - 36));
-    ok_ = std::fseek(f_, 0, SEEK_SET) == 0 && ok_;
+    check(std::fseek(f_, 0, SEEK_SET) == 0);
     wav_header(f_, bytes);
-    ok_ = std::fclose(f_) == 0 && ok_;
+    check(std::fclose(f_) == 0);
     f_ = nullptr;
     return ok_;
+}
+
+void WavFile::check(bool written) {
+    if (!written && ok_) error_ = errno;
+    ok_ = written && ok_;
 }
 
 }  // namespace pc

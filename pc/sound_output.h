@@ -70,11 +70,17 @@ public:
     void append(const int16_t* frames, size_t count);
     // Completes the header; false when anything could not be written.
     bool close();
+    // Whether every write so far went through; else error() is the errno of the first that failed.
+    bool ok() const { return ok_; }
+    int error() const { return error_; }
 
 private:
+    void check(bool written);
+
     FILE* f_ = nullptr;
     uint64_t bytes_ = 0;
     bool ok_ = true;
+    int error_ = 0;
 };
 
 }  // namespace pc

@@ -152,6 +152,29 @@ TEST_F(DosTest, RefusedAllocationNamesTheLargestFreeBlock) {
     EXPECT_TRUE(pc::dos::free(0x1234).carry);
 }
 
+TEST_F(DosTest, FreedBlocksMergeWithBothNeighboursAndADamagedChainIsRefused) {
+    uint16_t largest = m.dos().largest_free();
+    pc::dos::AllocResult a = pc::dos::alloc(0x100), b = pc::dos::alloc(0x100), c = pc::dos::alloc(0x100);
+    ASSERT_FALSE(a.carry || b.carry || c.carry);
+    EXPECT_EQ(b.segment, a.segment + 0x101);   // each block behind its control block
+    EXPECT_FALSE(pc::dos::free(a.segment).carry);
+    EXPECT_FALSE(pc::dos::free(c.segment).carry);
+    EXPECT_EQ(m.dos().largest_free(), largest - 2 * 0x101);   // c went back to the free rest
+    EXPECT_FALSE(pc::dos::free(b.segment).carry);              // and b joins a before it and the rest after
+    EXPECT_EQ(m.dos().largest_free(), largest);
+    EXPECT_EQ(pc::dos::free(b.segment).ax, pc::dos::invalid_block);
+
+    pc::dos::AllocResult d = pc::dos::alloc(0x10);
+    uint8_t kind = pc::peekb(uint16_t(d.segment - 1), 0);
+    pc::pokeb(uint16_t(d.segment - 1), 0, 'X');
+    EXPECT_EQ(pc::dos::alloc(0x10).error, pc::dos::arena_trashed);
+    EXPECT_EQ(pc::dos::free(d.segment).ax, pc::dos::arena_trashed);
+    EXPECT_EQ(m.dos().largest_free(), 0);
+    pc::pokeb(uint16_t(d.segment - 1), 0, kind);
+    EXPECT_FALSE(pc::dos::free(d.segment).carry);
+    EXPECT_EQ(m.dos().largest_free(), largest);
+}
+
 TEST_F(DosTest, PrintGoesToTheScreenAndAsUtf8ToTheConsole) {
     pc::dos::print("A\xFE\n\rB$not printed");
     EXPECT_EQ(m.dos().console(), "A\xE2\x96\xA0\n\rB");

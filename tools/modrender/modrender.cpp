@@ -2,6 +2,8 @@
 // the sound card, in machine time, and writes what the card puts out as a WAV.
 //   modrender [--seconds S] [--rows] MODULE OUT.wav
 // With --rows, one line per row tick: INTERRUPT ORDER PATTERN ROW.
+// S is more than 0 and at most 86400 (a day); the default is 60.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +19,20 @@
 namespace {
 
 constexpr uint16_t card_port = 0x220;
+constexpr double max_seconds = 86400;
 
-int usage() {
+int usage(const std::string& error = "") {
+    if (!error.empty()) std::fprintf(stderr, "modrender: %s\n", error.c_str());
     std::fprintf(stderr, "usage: modrender [--seconds S] [--rows] MODULE OUT.wav\n");
     return 2;
+}
+
+// Seconds in decimal digits with an optional fraction: no sign, finite, within the bound.
+bool parse_seconds(const std::string& v, double& seconds) {
+    if (v.empty() || v.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    seconds = std::strtod(v.c_str(), &end);
+    return *end == 0 && std::isfinite(seconds) && seconds > 0 && seconds <= max_seconds;
 }
 
 // The row just played: pattern_ptr has moved on to the next row.
@@ -40,12 +52,14 @@ int main(int argc, char** argv) {
     std::string module, out;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (!end || *end || seconds < 0) return usage();
+        if (a == "--seconds") {
+            if (i + 1 >= argc) return usage("--seconds needs a value");
+            std::string v = argv[++i];
+            if (!parse_seconds(v, seconds)) return usage("bad --seconds '" + v + "' (more than 0 and at most 86400)");
         } else if (a == "--rows") {
             rows = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage("unknown option " + a);
         } else if (module.empty()) {
             module = a;
         } else if (out.empty()) {
@@ -54,7 +68,7 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (module.empty() || out.empty()) return usage();
+    if (module.empty() || out.empty()) return usage(module.empty() ? "no MODULE" : "no OUT.wav");
     std::filesystem::path path(module);
     std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
     std::string name = path.filename().string();
