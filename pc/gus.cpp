@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "sound_output.h"
 
@@ -366,13 +365,6 @@ void Gus::step_ramp(Voice& v) {
     if (!(v.volume_control & ctl_loop)) v.volume_control |= ctl_stopped;
     else if (v.volume_control & ctl_bidirectional) v.volume_control ^= ctl_backward;
     else v.volume = uint16_t(down ? upper : lower);
-}
-
-Gus& install_gus(Machine& m, uint16_t base) {
-    auto gus = std::make_shared<Gus>(m, base);
-    Gus& card = *gus;
-    m.add_device(std::move(gus));
-    return card;
 }
 
 }  // namespace pc

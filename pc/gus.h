@@ -161,7 +161,4 @@ private:
     Scheduler::Id render_event_ = Scheduler::none;
 };
 
-// Puts the card on the machine's bus at `base` (210h to 260h) and makes it the sound source.
-Gus& install_gus(Machine& m, uint16_t base);
-
 }  // namespace pc

@@ -21,7 +21,7 @@ double cpu_seconds() {
 struct Setup {
     pc::Machine m{pc::MachineConfig{".", false, 0x220}};
     pc::VirtualTimeHost host;
-    pc::Gus& gus = pc::install_gus(m, 0x220);
+    pc::Gus& gus = m.install_gus(0x220);
     gf1::Card card{0x220};
 
     explicit Setup(int playing) {
