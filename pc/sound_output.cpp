@@ -2,12 +2,44 @@
 
 #include <soxr.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pc {
+
+namespace {
+
+// One sample to 16 bits: scaled by 32767, clamped, to the nearest with halves away from zero.
+int16_t to_pcm(float x) {
+    float v = std::clamp(x * 32767.0f, -32768.0f, 32767.0f);
+    return int16_t(v + (v >= 0 ? 0.5f : -0.5f));
+}
+
+// Samples to 16 bits, eight at a time where the processor has SSE2: the same
+// float operations as to_pcm in each lane, so the result is the same bit for bit.
+void to_pcm(const float* in, int16_t* out, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 scale = _mm_set1_ps(32767.0f), low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+    const __m128 half = _mm_set1_ps(0.5f), sign = _mm_set1_ps(-0.0f);
+    auto lanes = [&](const float* p) {
+        __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), low), high);
+        v = _mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign)));   // -0.5 where negative (-0 gives 0 either way)
+        return _mm_cvttps_epi32(v);
+    };
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lanes(in + i), lanes(in + i + 4)));
+#endif
+    for (; i < n; ++i) out[i] = to_pcm(in[i]);
+}
+
+}  // namespace
 
 SoundOutput::SoundOutput() = default;
 
@@ -64,10 +96,7 @@ void SoundOutput::silence_until(uint64_t t) {
 void SoundOutput::emit(const float* frames, size_t count) {
     if (count == 0) return;
     pcm_.resize(count * 2);
-    for (size_t i = 0; i < count * 2; ++i) {
-        float v = std::clamp(frames[i] * 32767.0f, -32768.0f, 32767.0f);
-        pcm_[i] = int16_t(v + (v >= 0 ? 0.5f : -0.5f));   // to the nearest, halves away from zero
-    }
+    to_pcm(frames, pcm_.data(), count * 2);
     frames_out_ += count;
     for (auto& sink : sinks_) sink(pcm_.data(), count);
 }
@@ -95,6 +124,8 @@ bool WavFile::open(const std::string& path) {
     close();
     f_ = std::fopen(path.c_str(), "wb");
     if (!f_) return false;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_bytes);
+    std::setvbuf(f_, buffer_.get(), _IOFBF, buffer_bytes);
     bytes_ = 0;
     ok_ = true;
     wav_header(f_, 0);

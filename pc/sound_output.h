@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ public:
     bool close();
 
 private:
+    static constexpr size_t buffer_bytes = 1 << 20;   // a few large writes instead of many small ones
+    std::unique_ptr<char[]> buffer_;
     FILE* f_ = nullptr;
     uint64_t bytes_ = 0;
     bool ok_ = true;
