@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sound_output.h"
 
@@ -65,6 +70,50 @@ void set_address_low(uint32_t& a, uint16_t word) {
 uint16_t address_high(uint32_t a) { return uint16_t((a >> (7 + Gus::frac_bits)) & 0x1FFF); }
 uint16_t address_low(uint32_t a) {
     return uint16_t((((a >> Gus::frac_bits) & 0x7F) << 9) | ((a >> 1) & 0x1FF));
+}
+
+// `count` output samples of a voice whose points and their next ones all lie
+// before its end, added into `out` at the voice's left and right gains; returns
+// the address after them. A point and its next in linear interpolation,
+// a x 1024 + (b - a) x fraction, is exact in float as in integers; with SSE2
+// four samples go at a time with the same operations, bit for bit as one by one.
+#if defined(__SSE2__)
+int point_pair(const uint8_t* mem, uint32_t pos) {
+    uint16_t pair;
+    std::memcpy(&pair, mem + (pos >> Gus::frac_bits), 2);
+    return pair;
+}
+#endif
+
+uint32_t mix_run(const uint8_t* mem, uint32_t pos, uint32_t step, float* out, size_t count, float left, float right) {
+    constexpr uint32_t frac_mask = (1u << Gus::frac_bits) - 1;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 gains = _mm_setr_ps(left, right, left, right), one = _mm_set1_ps(float(1 << Gus::frac_bits));
+    const __m128i fraction = _mm_set1_epi32(int(frac_mask));
+    for (; i + 4 <= count; i += 4) {
+        const uint32_t p0 = pos, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+        pos = p3 + step;
+        // Each lane holds a point in bits 7-0 and the next one in bits 15-8.
+        __m128i pairs = _mm_setr_epi32(point_pair(mem, p0), point_pair(mem, p1), point_pair(mem, p2), point_pair(mem, p3));
+        __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 24), 24));
+        __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 24));
+        __m128 f = _mm_cvtepi32_ps(_mm_and_si128(_mm_setr_epi32(int(p0), int(p1), int(p2), int(p3)), fraction));
+        __m128 s = _mm_add_ps(_mm_mul_ps(a, one), _mm_mul_ps(_mm_sub_ps(b, a), f));
+        float* o = out + 2 * i;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(_mm_unpacklo_ps(s, s), gains)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_mul_ps(_mm_unpackhi_ps(s, s), gains)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* m = mem + (pos >> Gus::frac_bits);
+        int a = int8_t(m[0]), b = int8_t(m[1]);
+        float s = float(a * (1 << Gus::frac_bits) + (b - a) * int(pos & frac_mask));
+        out[2 * i] += s * left;
+        out[2 * i + 1] += s * right;
+        pos += step;
+    }
+    return pos;
 }
 
 }  // namespace
@@ -315,15 +364,8 @@ size_t Gus::play(Voice& v, float* out, size_t frames) {
         // While the next point is before the end, neither the loop nor the end needs a look.
         if (pos + one < end && step > 0) {
             size_t safe = std::min<size_t>(frames - i, (end - one - pos - 1) / step + 1);
-            for (size_t k = 0; k < safe; ++k, ++i) {
-                uint32_t point = pos >> frac_bits;
-                int a = int8_t(mem[point]);
-                int b = int8_t(mem[(point + 1) & (dram_size - 1)]);
-                float s = float(a * int(one) + (b - a) * int(pos & frac_mask));
-                out[2 * i] += s * left;
-                out[2 * i + 1] += s * right;
-                pos += step;
-            }
+            pos = mix_run(mem, pos, step, out + 2 * i, safe, left, right);
+            i += safe;
             if (i == frames) break;
         }
         uint32_t point = pos >> frac_bits;
