@@ -124,6 +124,7 @@ Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), dram_(dram_size, 0), b
     m_.map_ports(uint16_t(base_ + voice_select_port), 4, this);
     m_.map_ports(uint16_t(base_ + dram_data_port), 1, this);
     epoch_ = rendered_time_ = m_.now();
+    line_out_.set_rate(output_rate());
     m_.sound().set_source([this](uint64_t t) { render_until(t); });
     schedule_render();
 }
@@ -279,6 +280,7 @@ void Gus::set_active_voices(uint8_t value) {
     active_ = n;
     epoch_ = m_.now();
     frames_since_epoch_ = 0;
+    line_out_.set_rate(output_rate());
 }
 
 // Reset: bit 0 clear holds the synthesizer in reset with every voice and ramp stopped.
@@ -306,25 +308,67 @@ void Gus::schedule_render() {
     });
 }
 
-// Output up to time t at the current rate: silence in reset, with the DAC off or the line out off.
+// Output up to time t at the current rate, a block at a time; a silent block
+// goes out as silence, with nothing computed for it.
 void Gus::render_until(uint64_t t) {
     if (t <= rendered_time_) return;
     rendered_time_ = t;
     uint64_t target = frames_at(t);
     while (frames_since_epoch_ < target) {
         size_t n = size_t(std::min<uint64_t>(target - frames_since_epoch_, block_frames));
-        float* out = block_.data();
-        if (running()) synthesize(out, n);
-        if (!running() || !audible()) std::fill(out, out + 2 * n, 0.0f);
-        m_.sound().push(output_rate(), out, n);
+        if (render_block(block_.data(), n)) m_.sound().push(output_rate(), block_.data(), n);
+        else m_.sound().push_silence(output_rate(), n);
         frames_since_epoch_ += n;
     }
+}
+
+// One block of the line output; false when it is silence. The voices run
+// while the synthesizer runs; the DAC gets their sum when it is on, and in
+// reset or with the DAC off it gets nothing; the coupling passes the DAC's
+// signal on, and the line out switch, after it, lets it out or not.
+bool Gus::render_block(float* out, size_t frames) {
+    bool playing = false, ramping = false;
+    if (running())
+        for (int n = 0; n < active_; ++n) {
+            playing |= !(voices_[n].control & (ctl_stopped | ctl_stop));
+            ramping |= !(voices_[n].volume_control & (ctl_stopped | ctl_stop));
+        }
+    if (playing || ramping) {
+        synthesize(out, frames);
+        frames_mixed_ += frames;
+    }
+    bool dac_signal = playing && (reset_ & reset_dac_enable);
+    if (!dac_signal && line_out_.settled()) return false;
+    if (!dac_signal) std::fill(out, out + 2 * frames, 0.0f);
+    line_out_.pass(out, frames);
+    return !(mix_control_ & mix_line_out_off);
 }
 
 // The sum of the active voices.
 void Gus::synthesize(float* out, size_t frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     for (int n = 0; n < active_; ++n) mix_voice(voices_[n], out, frames);
+}
+
+void Gus::Coupling::set_rate(uint32_t rate) { pole = std::exp(-2 * M_PI * corner_hz / rate); }
+
+// y[n] = x[n] - x[n-1] + pole y[n-1] on each side. Once the input is silent
+// and what is left is far below the last bit of 16-bit output, the capacitor
+// counts as discharged.
+void Gus::Coupling::pass(float* frames, size_t count) {
+    constexpr double discharged = 1.0 / (1 << 24);
+    for (int c = 0; c < 2; ++c) {
+        double x0 = last_in[c], y = last_out[c];
+        for (size_t i = 0; i < count; ++i) {
+            double x = frames[2 * i + c];
+            y = x - x0 + pole * y;
+            x0 = x;
+            frames[2 * i + c] = float(y);
+        }
+        if (x0 == 0 && std::abs(y) < discharged) y = 0;
+        last_in[c] = x0;
+        last_out[c] = y;
+    }
 }
 
 // One voice over a block: it plays while running; its ramp steps every interval, running or not.

@@ -47,7 +47,8 @@ SoundOutput::~SoundOutput() {
     if (resampler_) soxr_delete(resampler_);
 }
 
-// Passes what the resampler still holds to the sinks (before a change of rate).
+// Passes what the resampler still holds to the sinks (before a change of
+// rate or silence): the output is then as long as its input at the output rate.
 void SoundOutput::drain() {
     if (!resampler_) return;
     for (;;) {
@@ -58,12 +59,20 @@ void SoundOutput::drain() {
     }
     soxr_delete(resampler_);
     resampler_ = nullptr;
+    catch_up();
+}
+
+// Silence up to the length of the source frames at the output rate, to the nearest frame.
+void SoundOutput::catch_up() {
+    uint64_t target = uint64_t(((unsigned __int128)rate_in_ * rate + source_rate_ / 2) / source_rate_);
+    if (target > rate_out_) emit_silence(size_t(target - rate_out_));
 }
 
 void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) {
     if (count == 0 || source_rate == 0) return;
-    if (source_rate != source_rate_) {
+    if (source_rate != source_rate_ || !resampler_) {
         drain();
+        if (source_rate != source_rate_) rate_in_ = rate_out_ = 0;
         soxr_error_t error = nullptr;
         soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);   // 16-bit quality, about 5 ms of delay
@@ -72,6 +81,8 @@ void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) 
         source_rate_ = source_rate;
     }
     if (!resampler_) return;
+    frames_resampled_ += count;
+    rate_in_ += count;
     size_t room = size_t(double(count) * rate / source_rate) + 64;
     out_.resize(room * 2);
     while (count > 0) {
@@ -84,13 +95,30 @@ void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) 
     }
 }
 
+// The resampler's flush passes its last output as if silence followed, so
+// after it the silence needs no resampling.
+void SoundOutput::push_silence(uint32_t source_rate, size_t count) {
+    if (count == 0 || source_rate == 0) return;
+    drain();
+    if (source_rate != source_rate_) {
+        source_rate_ = source_rate;
+        rate_in_ = rate_out_ = 0;
+    }
+    rate_in_ += count;
+    catch_up();
+}
+
 void SoundOutput::silence_until(uint64_t t) {
     uint64_t target = uint64_t((unsigned __int128)t * rate / 1'000'000'000ull);
-    if (target <= frames_out_) return;
-    size_t n = size_t(target - frames_out_);
-    pcm_.assign(n * 2, 0);
-    frames_out_ += n;
-    for (auto& sink : sinks_) sink(pcm_.data(), n);
+    if (target > frames_out_) emit_silence(size_t(target - frames_out_));
+}
+
+void SoundOutput::emit_silence(size_t count) {
+    if (count == 0) return;
+    pcm_.assign(count * 2, 0);
+    frames_out_ += count;
+    rate_out_ += count;
+    for (auto& sink : sinks_) sink(pcm_.data(), count);
 }
 
 void SoundOutput::emit(const float* frames, size_t count) {
@@ -98,6 +126,7 @@ void SoundOutput::emit(const float* frames, size_t count) {
     pcm_.resize(count * 2);
     to_pcm(frames, pcm_.data(), count * 2);
     frames_out_ += count;
+    rate_out_ += count;
     for (auto& sink : sinks_) sink(pcm_.data(), count);
 }
 

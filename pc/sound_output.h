@@ -39,6 +39,11 @@ public:
     }
     // Interleaved left/right frames, nominally in [-1, 1], at source_rate.
     void push(uint32_t source_rate, const float* frames, size_t count);
+    // `count` frames of silence at source_rate: what the resampler holds goes
+    // out, then silence at the output rate with nothing to resample.
+    void push_silence(uint32_t source_rate, size_t count);
+    // Source frames that went through the resampler.
+    uint64_t frames_resampled() const { return frames_resampled_; }
     // Silence up to machine time t (without a source).
     void silence_until(uint64_t t);
     uint64_t frames_out() const { return frames_out_; }
@@ -53,8 +58,14 @@ private:
     std::function<void(uint64_t)> flush_;
     void drain();
 
+    void emit_silence(size_t count);
+    void catch_up();
+
     soxr* resampler_ = nullptr;
     uint32_t source_rate_ = 0;
+    uint64_t frames_resampled_ = 0;
+    // Source frames since the source rate was set, and the output frames sent for them.
+    uint64_t rate_in_ = 0, rate_out_ = 0;
     std::vector<float> out_;
     std::vector<int16_t> pcm_;
     uint64_t frames_out_ = 0;
