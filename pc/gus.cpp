@@ -352,18 +352,39 @@ void Gus::synthesize(float* out, size_t frames) {
 
 void Gus::Coupling::set_rate(uint32_t rate) { pole = std::exp(-2 * M_PI * corner_hz / rate); }
 
-// y[n] = x[n] - x[n-1] + pole y[n-1] on each side. Once the input is silent
-// and what is left is far below the last bit of 16-bit output, the capacitor
-// counts as discharged.
+// y[n] = x[n] - x[n-1] + pole y[n-1] on each side. With SSE2 both sides go
+// together, four frames a step: y[n+k] = pole^(k+1) y[n-1] + the differences
+// since, so that a step waits for one product and sum of the last, not four.
+// Once the input is silent and what is left is far below the last bit of
+// 16-bit output, the capacitor counts as discharged.
 void Gus::Coupling::pass(float* frames, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d p1 = _mm_set1_pd(pole), p2 = p1 * p1, p3 = p2 * p1, p4 = p2 * p2;
+    __m128d x = _mm_loadu_pd(last_in), y = _mm_loadu_pd(last_out);
+    for (; i + 4 <= count; i += 4) {
+        float* f = frames + 2 * i;
+        const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4);
+        const __m128d x0 = _mm_cvtps_pd(a), x1 = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+        const __m128d x2 = _mm_cvtps_pd(b), x3 = _mm_cvtps_pd(_mm_movehl_ps(b, b));
+        const __m128d d0 = x0 - x, d1 = p1 * d0 + (x1 - x0), d2 = p1 * d1 + (x2 - x1), d3 = p1 * d2 + (x3 - x2);
+        const __m128d y0 = p1 * y + d0, y1 = p2 * y + d1, y2 = p3 * y + d2;
+        y = p4 * y + d3;
+        x = x3;
+        _mm_storeu_ps(f, _mm_movelh_ps(_mm_cvtpd_ps(y0), _mm_cvtpd_ps(y1)));
+        _mm_storeu_ps(f + 4, _mm_movelh_ps(_mm_cvtpd_ps(y2), _mm_cvtpd_ps(y)));
+    }
+    _mm_storeu_pd(last_in, x);
+    _mm_storeu_pd(last_out, y);
+#endif
     constexpr double discharged = 1.0 / (1 << 24);
     for (int c = 0; c < 2; ++c) {
         double x0 = last_in[c], y = last_out[c];
-        for (size_t i = 0; i < count; ++i) {
-            double x = frames[2 * i + c];
+        for (size_t k = i; k < count; ++k) {
+            double x = frames[2 * k + c];
             y = x - x0 + pole * y;
             x0 = x;
-            frames[2 * i + c] = float(y);
+            frames[2 * k + c] = float(y);
         }
         if (x0 == 0 && std::abs(y) < discharged) y = 0;
         last_in[c] = x0;
