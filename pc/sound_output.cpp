@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,10 +45,140 @@ void to_pcm(const float* in, int16_t* out, size_t n) {
 
 }  // namespace
 
+// The worker: jobs in the order given, a batch filling up on the caller's side.
+struct SoundOutput::Worker {
+    struct Job {
+        enum Kind : uint8_t { sound, silence, silence_to, drain } kind;
+        uint32_t rate = 0;
+        uint64_t amount = 0;         // frames of silence, or the machine time to be silent to
+        std::vector<float> frames;   // sound
+    };
+    static constexpr size_t batch_frames = 16384;   // sound handed over at a time
+    static constexpr size_t most_jobs = 64;         // the caller waits beyond that
+
+    std::mutex mu;
+    std::condition_variable wake, room, idle;
+    std::deque<Job> jobs;
+    std::vector<std::vector<float>> spare;   // emptied sound buffers, to be filled again
+    bool busy = false, stop = false;
+    Job batch{Job::silence, 0, 0, {}};
+    std::thread thread;
+
+    void hand_over() {
+        if (batch.kind == Job::silence ? batch.amount == 0 : batch.kind == Job::sound && batch.frames.empty()) return;
+        std::unique_lock lock(mu);
+        room.wait(lock, [&] { return jobs.size() < most_jobs; });
+        jobs.push_back(std::move(batch));
+        batch = Job{Job::silence, 0, 0, take_spare()};
+        lock.unlock();
+        wake.notify_one();
+    }
+    // A buffer from the spares (under the lock).
+    std::vector<float> take_spare() {
+        if (spare.empty()) return {};
+        std::vector<float> v = std::move(spare.back());
+        spare.pop_back();
+        v.clear();
+        return v;
+    }
+    void wait_idle() {
+        hand_over();
+        std::unique_lock lock(mu);
+        idle.wait(lock, [&] { return jobs.empty() && !busy; });
+    }
+};
+
 SoundOutput::SoundOutput() = default;
 
 SoundOutput::~SoundOutput() {
+    if (worker_) {
+        worker_->wait_idle();
+        {
+            std::lock_guard lock(worker_->mu);
+            worker_->stop = true;
+        }
+        worker_->wake.notify_one();
+        worker_->thread.join();
+    }
     if (resampler_) soxr_delete(resampler_);
+}
+
+void SoundOutput::run_on_thread() {
+    if (worker_) return;
+    worker_ = std::make_unique<Worker>();
+    worker_->thread = std::thread([this] {
+        Worker& w = *worker_;
+        std::unique_lock lock(w.mu);
+        for (;;) {
+            w.wake.wait(lock, [&] { return !w.jobs.empty() || w.stop; });
+            if (w.jobs.empty()) return;
+            Worker::Job job = std::move(w.jobs.front());
+            w.jobs.pop_front();
+            w.busy = true;
+            lock.unlock();
+            w.room.notify_one();
+            switch (job.kind) {
+            case Worker::Job::sound: resample(job.rate, job.frames.data(), job.frames.size() / 2); break;
+            case Worker::Job::silence: resample_silence(job.rate, size_t(job.amount)); break;
+            case Worker::Job::silence_to: silence_to(job.amount); break;
+            case Worker::Job::drain: drain(); break;
+            }
+            lock.lock();
+            if (job.kind == Worker::Job::sound) w.spare.push_back(std::move(job.frames));
+            w.busy = false;
+            if (w.jobs.empty()) w.idle.notify_all();
+        }
+    });
+}
+
+void SoundOutput::flush_until(uint64_t t) {
+    if (flush_) flush_(t);
+    else silence_until(t);
+    if (worker_) worker_->hand_over();
+}
+
+// With a worker, sound of one rate gathers into a batch, silence of one rate
+// into one length, and anything else first hands over what was gathering.
+void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) {
+    if (count == 0 || source_rate == 0) return;
+    if (!worker_) return resample(source_rate, frames, count);
+    Worker::Job& b = worker_->batch;
+    if (b.kind != Worker::Job::sound || b.rate != source_rate || b.frames.size() >= 2 * Worker::batch_frames) {
+        worker_->hand_over();
+        b.kind = Worker::Job::sound;
+        b.rate = source_rate;
+    }
+    b.frames.insert(b.frames.end(), frames, frames + 2 * count);
+}
+
+void SoundOutput::push_silence(uint32_t source_rate, size_t count) {
+    if (count == 0 || source_rate == 0) return;
+    if (!worker_) return resample_silence(source_rate, count);
+    Worker::Job& b = worker_->batch;
+    if (b.kind != Worker::Job::silence || b.rate != source_rate) {
+        worker_->hand_over();
+        b.kind = Worker::Job::silence;
+        b.rate = source_rate;
+    }
+    b.amount += count;
+}
+
+void SoundOutput::silence_until(uint64_t t) {
+    if (!worker_) return silence_to(t);
+    Worker::Job& b = worker_->batch;
+    if (b.kind != Worker::Job::silence_to) {
+        worker_->hand_over();
+        b.kind = Worker::Job::silence_to;
+    }
+    b.amount = t;
+}
+
+void SoundOutput::finish() {
+    if (!worker_) return drain();
+    worker_->hand_over();
+    worker_->batch.kind = Worker::Job::drain;
+    worker_->hand_over();
+    worker_->wait_idle();
 }
 
 // Passes what the resampler still holds to the sinks (before a change of
@@ -68,8 +202,7 @@ void SoundOutput::catch_up() {
     if (target > rate_out_) emit_silence(size_t(target - rate_out_));
 }
 
-void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) {
-    if (count == 0 || source_rate == 0) return;
+void SoundOutput::resample(uint32_t source_rate, const float* frames, size_t count) {
     if (source_rate != source_rate_ || !resampler_) {
         drain();
         if (source_rate != source_rate_) rate_in_ = rate_out_ = 0;
@@ -97,8 +230,7 @@ void SoundOutput::push(uint32_t source_rate, const float* frames, size_t count) 
 
 // The resampler's flush passes its last output as if silence followed, so
 // after it the silence needs no resampling.
-void SoundOutput::push_silence(uint32_t source_rate, size_t count) {
-    if (count == 0 || source_rate == 0) return;
+void SoundOutput::resample_silence(uint32_t source_rate, size_t count) {
     drain();
     if (source_rate != source_rate_) {
         source_rate_ = source_rate;
@@ -108,7 +240,7 @@ void SoundOutput::push_silence(uint32_t source_rate, size_t count) {
     catch_up();
 }
 
-void SoundOutput::silence_until(uint64_t t) {
+void SoundOutput::silence_to(uint64_t t) {
     uint64_t target = uint64_t((unsigned __int128)t * rate / 1'000'000'000ull);
     if (target > frames_out_) emit_silence(size_t(target - frames_out_));
 }

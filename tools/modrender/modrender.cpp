@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     m.sound().add_sink([&wav](const int16_t* frames, size_t count) { wav.append(frames, count); });
+    m.sound().run_on_thread();   // resampling and writing alongside the machine
 
     gus_base = card_port;
     player::gus_init();
