@@ -72,12 +72,8 @@ uint16_t address_low(uint32_t a) {
     return uint16_t((((a >> Gus::frac_bits) & 0x7F) << 9) | ((a >> 1) & 0x1FF));
 }
 
-// `count` output samples of a voice whose points and their next ones all lie
-// before its end, added into `out` at the voice's left and right gains; returns
-// the address after them. A point and its next in linear interpolation,
-// a x 1024 + (b - a) x fraction, is exact in float as in integers; with SSE2
-// four samples go at a time with the same operations, bit for bit as one by one.
 #if defined(__SSE2__)
+// The point at an address and the next one, as the low and high byte of a word.
 int point_pair(const uint8_t* mem, uint32_t pos) {
     uint16_t pair;
     std::memcpy(&pair, mem + (pos >> Gus::frac_bits), 2);
@@ -85,6 +81,11 @@ int point_pair(const uint8_t* mem, uint32_t pos) {
 }
 #endif
 
+// `count` output samples of a voice whose points and their next ones all lie
+// before its end, added into `out` at the voice's left and right gains; returns
+// the address after them. A point and its next in linear interpolation,
+// a x 1024 + (b - a) x fraction, is exact in float as in integers; with SSE2
+// four samples go at a time with the same operations, bit for bit as one by one.
 uint32_t mix_run(const uint8_t* mem, uint32_t pos, uint32_t step, float* out, size_t count, float left, float right) {
     constexpr uint32_t frac_mask = (1u << Gus::frac_bits) - 1;
     size_t i = 0;

@@ -114,7 +114,7 @@ public:
     // side at the output rate, so a held level decays to nothing.
     struct Coupling {
         static constexpr double corner_hz = 5.0;   // a few uF into 10 kOhm: 40 Hz loses 0.07 dB, a held level is -80 dB in 0.3 s
-        double pole = 0;                      // exp(-2 pi corner / rate)
+        double pole = 0;   // exp(-2 pi corner / rate)
         double last_in[2] = {0, 0}, last_out[2] = {0, 0};
 
         void set_rate(uint32_t rate);
