@@ -25,9 +25,10 @@ int16_t to_pcm(float x) {
     return int16_t(v + (v >= 0 ? 0.5f : -0.5f));
 }
 
-// Samples to 16 bits, eight at a time where the processor has SSE2: the same
-// float operations as to_pcm in each lane, so the result is the same bit for bit.
-void to_pcm(const float* in, int16_t* out, size_t n) {
+// Left and right samples to interleaved 16-bit frames, eight frames at a time
+// where the processor has SSE2: the same float operations as to_pcm in each
+// lane, so the result is the same bit for bit.
+void to_pcm(const float* left, const float* right, int16_t* out, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128 scale = _mm_set1_ps(32767.0f), low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
@@ -37,10 +38,17 @@ void to_pcm(const float* in, int16_t* out, size_t n) {
         v = _mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign)));   // -0.5 where negative (-0 gives 0 either way)
         return _mm_cvttps_epi32(v);
     };
-    for (; i + 8 <= n; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lanes(in + i), lanes(in + i + 4)));
+    for (; i + 8 <= n; i += 8) {
+        __m128i l = _mm_packs_epi32(lanes(left + i), lanes(left + i + 4));
+        __m128i r = _mm_packs_epi32(lanes(right + i), lanes(right + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(l, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 8), _mm_unpackhi_epi16(l, r));
+    }
 #endif
-    for (; i < n; ++i) out[i] = to_pcm(in[i]);
+    for (; i < n; ++i) {
+        out[2 * i] = to_pcm(left[i]);
+        out[2 * i + 1] = to_pcm(right[i]);
+    }
 }
 
 }  // namespace
@@ -187,9 +195,10 @@ void SoundOutput::drain() {
     if (!resampler_) return;
     for (;;) {
         out_.resize(4096 * 2);
+        float* out[2] = {out_.data(), out_.data() + 4096};
         size_t done = 0;
-        if (soxr_process(resampler_, nullptr, 0, nullptr, out_.data(), 4096, &done) || done == 0) break;
-        emit(out_.data(), done);
+        if (soxr_process(resampler_, nullptr, 0, nullptr, out, 4096, &done) || done == 0) break;
+        emit(out[0], out[1], done);
     }
     soxr_delete(resampler_);
     resampler_ = nullptr;
@@ -207,7 +216,7 @@ void SoundOutput::resample(uint32_t source_rate, const float* frames, size_t cou
         drain();
         if (source_rate != source_rate_) rate_in_ = rate_out_ = 0;
         soxr_error_t error = nullptr;
-        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);   // each side apart: less copying inside
         soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);   // 16-bit quality, about 5 ms of delay
         resampler_ = soxr_create(source_rate, rate, 2, &error, &io, &quality, nullptr);
         if (error) resampler_ = nullptr;
@@ -216,13 +225,22 @@ void SoundOutput::resample(uint32_t source_rate, const float* frames, size_t cou
     if (!resampler_) return;
     frames_resampled_ += count;
     rate_in_ += count;
+    in_.resize(count * 2);
+    float *left = in_.data(), *right = in_.data() + count;
+    for (size_t i = 0; i < count; ++i) {
+        left[i] = frames[2 * i];
+        right[i] = frames[2 * i + 1];
+    }
     size_t room = size_t(double(count) * rate / source_rate) + 64;
     out_.resize(room * 2);
+    float* out[2] = {out_.data(), out_.data() + room};
     while (count > 0) {
         size_t used = 0, done = 0;
-        if (soxr_process(resampler_, frames, count, &used, out_.data(), room, &done)) return;
-        emit(out_.data(), done);
-        frames += used * 2;
+        const float* in[2] = {left, right};
+        if (soxr_process(resampler_, in, count, &used, out, room, &done)) return;
+        emit(out[0], out[1], done);
+        left += used;
+        right += used;
         count -= used;
         if (used == 0 && done == 0) break;
     }
@@ -253,10 +271,10 @@ void SoundOutput::emit_silence(size_t count) {
     for (auto& sink : sinks_) sink(pcm_.data(), count);
 }
 
-void SoundOutput::emit(const float* frames, size_t count) {
+void SoundOutput::emit(const float* left, const float* right, size_t count) {
     if (count == 0) return;
     pcm_.resize(count * 2);
-    to_pcm(frames, pcm_.data(), count * 2);
+    to_pcm(left, right, pcm_.data(), count);
     frames_out_ += count;
     rate_out_ += count;
     for (auto& sink : sinks_) sink(pcm_.data(), count);

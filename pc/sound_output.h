@@ -62,7 +62,7 @@ private:
     void silence_to(uint64_t t);
     void drain();
     void catch_up();
-    void emit(const float* frames, size_t count);
+    void emit(const float* left, const float* right, size_t count);
     void emit_silence(size_t count);
 
     std::vector<Sink> sinks_;
@@ -74,7 +74,7 @@ private:
     uint32_t source_rate_ = 0;
     // Source frames since the source rate was set, and the output frames sent for them.
     uint64_t rate_in_ = 0, rate_out_ = 0;
-    std::vector<float> out_;
+    std::vector<float> in_, out_;   // each side apart
     std::vector<int16_t> pcm_;
     std::atomic<uint64_t> frames_out_{0}, frames_resampled_{0};
 };
