@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sound_output.h"
 
@@ -68,6 +72,51 @@ uint16_t address_low(uint32_t a) {
     return uint16_t((((a >> Gus::frac_bits) & 0x7F) << 9) | ((a >> 1) & 0x1FF));
 }
 
+#if defined(__SSE2__)
+// The point at an address and the next one, as the low and high byte of a word.
+int point_pair(const uint8_t* mem, uint32_t pos) {
+    uint16_t pair;
+    std::memcpy(&pair, mem + (pos >> Gus::frac_bits), 2);
+    return pair;
+}
+#endif
+
+// `count` output samples of a voice whose points and their next ones all lie
+// before its end, added into `out` at the voice's left and right gains; returns
+// the address after them. A point and its next in linear interpolation,
+// a x 1024 + (b - a) x fraction, is exact in float as in integers; with SSE2
+// four samples go at a time with the same operations, bit for bit as one by one.
+uint32_t mix_run(const uint8_t* mem, uint32_t pos, uint32_t step, float* out, size_t count, float left, float right) {
+    constexpr uint32_t frac_mask = (1u << Gus::frac_bits) - 1;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 gains = _mm_setr_ps(left, right, left, right), one = _mm_set1_ps(float(1 << Gus::frac_bits));
+    const __m128i fraction = _mm_set1_epi32(int(frac_mask));
+    for (; i + 4 <= count; i += 4) {
+        const uint32_t p0 = pos, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+        pos = p3 + step;
+        // Each lane holds a point in bits 7-0 and the next one in bits 15-8.
+        __m128i pairs = _mm_setr_epi32(point_pair(mem, p0), point_pair(mem, p1), point_pair(mem, p2), point_pair(mem, p3));
+        __m128 a = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 24), 24));
+        __m128 b = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 24));
+        __m128 f = _mm_cvtepi32_ps(_mm_and_si128(_mm_setr_epi32(int(p0), int(p1), int(p2), int(p3)), fraction));
+        __m128 s = _mm_add_ps(_mm_mul_ps(a, one), _mm_mul_ps(_mm_sub_ps(b, a), f));
+        float* o = out + 2 * i;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(_mm_unpacklo_ps(s, s), gains)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_mul_ps(_mm_unpackhi_ps(s, s), gains)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint8_t* m = mem + (pos >> Gus::frac_bits);
+        int a = int8_t(m[0]), b = int8_t(m[1]);
+        float s = float(a * (1 << Gus::frac_bits) + (b - a) * int(pos & frac_mask));
+        out[2 * i] += s * left;
+        out[2 * i + 1] += s * right;
+        pos += step;
+    }
+    return pos;
+}
+
 }  // namespace
 
 Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), dram_(dram_size, 0), block_(block_frames * 2) {
@@ -76,6 +125,7 @@ Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), dram_(dram_size, 0), b
     m_.map_ports(uint16_t(base_ + voice_select_port), 4, this);
     m_.map_ports(uint16_t(base_ + dram_data_port), 1, this);
     epoch_ = rendered_time_ = m_.now();
+    line_out_.set_rate(output_rate());
     m_.sound().set_source([this](uint64_t t) { render_until(t); });
     schedule_render();
 }
@@ -231,6 +281,7 @@ void Gus::set_active_voices(uint8_t value) {
     active_ = n;
     epoch_ = m_.now();
     frames_since_epoch_ = 0;
+    line_out_.set_rate(output_rate());
 }
 
 // Reset: bit 0 clear holds the synthesizer in reset with every voice and ramp stopped.
@@ -258,25 +309,88 @@ void Gus::schedule_render() {
     });
 }
 
-// Output up to time t at the current rate: silence in reset, with the DAC off or the line out off.
+// Output up to time t at the current rate, a block at a time; a silent block
+// goes out as silence, with nothing computed for it.
 void Gus::render_until(uint64_t t) {
     if (t <= rendered_time_) return;
     rendered_time_ = t;
     uint64_t target = frames_at(t);
     while (frames_since_epoch_ < target) {
         size_t n = size_t(std::min<uint64_t>(target - frames_since_epoch_, block_frames));
-        float* out = block_.data();
-        if (running()) synthesize(out, n);
-        if (!running() || !audible()) std::fill(out, out + 2 * n, 0.0f);
-        m_.sound().push(output_rate(), out, n);
+        if (render_block(block_.data(), n)) m_.sound().push(output_rate(), block_.data(), n);
+        else m_.sound().push_silence(output_rate(), n);
         frames_since_epoch_ += n;
     }
+}
+
+// One block of the line output; false when it is silence. The voices run
+// while the synthesizer runs; the DAC gets their sum when it is on, and in
+// reset or with the DAC off it gets nothing; the coupling passes the DAC's
+// signal on, and the line out switch, after it, lets it out or not.
+bool Gus::render_block(float* out, size_t frames) {
+    bool playing = false, ramping = false;
+    if (running())
+        for (int n = 0; n < active_; ++n) {
+            playing |= !(voices_[n].control & (ctl_stopped | ctl_stop));
+            ramping |= !(voices_[n].volume_control & (ctl_stopped | ctl_stop));
+        }
+    if (playing || ramping) {
+        synthesize(out, frames);
+        frames_mixed_ += frames;
+    }
+    bool dac_signal = playing && (reset_ & reset_dac_enable);
+    if (!dac_signal && line_out_.settled()) return false;
+    if (!dac_signal) std::fill(out, out + 2 * frames, 0.0f);
+    line_out_.pass(out, frames);
+    return !(mix_control_ & mix_line_out_off);
 }
 
 // The sum of the active voices.
 void Gus::synthesize(float* out, size_t frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     for (int n = 0; n < active_; ++n) mix_voice(voices_[n], out, frames);
+}
+
+void Gus::Coupling::set_rate(uint32_t rate) { pole = std::exp(-2 * M_PI * corner_hz / rate); }
+
+// y[n] = x[n] - x[n-1] + pole y[n-1] on each side. With SSE2 both sides go
+// together, four frames a step: y[n+k] = pole^(k+1) y[n-1] + the differences
+// since, so that a step waits for one product and sum of the last, not four.
+// Once the input is silent and what is left is far below the last bit of
+// 16-bit output, the capacitor counts as discharged.
+void Gus::Coupling::pass(float* frames, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d p1 = _mm_set1_pd(pole), p2 = p1 * p1, p3 = p2 * p1, p4 = p2 * p2;
+    __m128d x = _mm_loadu_pd(last_in), y = _mm_loadu_pd(last_out);
+    for (; i + 4 <= count; i += 4) {
+        float* f = frames + 2 * i;
+        const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4);
+        const __m128d x0 = _mm_cvtps_pd(a), x1 = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+        const __m128d x2 = _mm_cvtps_pd(b), x3 = _mm_cvtps_pd(_mm_movehl_ps(b, b));
+        const __m128d d0 = x0 - x, d1 = p1 * d0 + (x1 - x0), d2 = p1 * d1 + (x2 - x1), d3 = p1 * d2 + (x3 - x2);
+        const __m128d y0 = p1 * y + d0, y1 = p2 * y + d1, y2 = p3 * y + d2;
+        y = p4 * y + d3;
+        x = x3;
+        _mm_storeu_ps(f, _mm_movelh_ps(_mm_cvtpd_ps(y0), _mm_cvtpd_ps(y1)));
+        _mm_storeu_ps(f + 4, _mm_movelh_ps(_mm_cvtpd_ps(y2), _mm_cvtpd_ps(y)));
+    }
+    _mm_storeu_pd(last_in, x);
+    _mm_storeu_pd(last_out, y);
+#endif
+    constexpr double discharged = 1.0 / (1 << 24);
+    for (int c = 0; c < 2; ++c) {
+        double x0 = last_in[c], y = last_out[c];
+        for (size_t k = i; k < count; ++k) {
+            double x = frames[2 * k + c];
+            y = x - x0 + pole * y;
+            x0 = x;
+            frames[2 * k + c] = float(y);
+        }
+        if (x0 == 0 && std::abs(y) < discharged) y = 0;
+        last_in[c] = x0;
+        last_out[c] = y;
+    }
 }
 
 // One voice over a block: it plays while running; its ramp steps every interval, running or not.
@@ -316,15 +430,8 @@ size_t Gus::play(Voice& v, float* out, size_t frames) {
         // While the next point is before the end, neither the loop nor the end needs a look.
         if (pos + one < end && step > 0) {
             size_t safe = std::min<size_t>(frames - i, (end - one - pos - 1) / step + 1);
-            for (size_t k = 0; k < safe; ++k, ++i) {
-                uint32_t point = pos >> frac_bits;
-                int a = int8_t(mem[point]);
-                int b = int8_t(mem[(point + 1) & (dram_size - 1)]);
-                float s = float(a * int(one) + (b - a) * int(pos & frac_mask));
-                out[2 * i] += s * left;
-                out[2 * i + 1] += s * right;
-                pos += step;
-            }
+            pos = mix_run(mem, pos, step, out + 2 * i, safe, left, right);
+            i += safe;
             if (i == frames) break;
         }
         uint32_t point = pos >> frac_bits;
@@ -366,13 +473,6 @@ void Gus::step_ramp(Voice& v) {
     if (!(v.volume_control & ctl_loop)) v.volume_control |= ctl_stopped;
     else if (v.volume_control & ctl_bidirectional) v.volume_control ^= ctl_backward;
     else v.volume = uint16_t(down ? upper : lower);
-}
-
-Gus& install_gus(Machine& m, uint16_t base) {
-    auto gus = std::make_shared<Gus>(m, base);
-    Gus& card = *gus;
-    m.add_device(std::move(gus));
-    return card;
 }
 
 }  // namespace pc

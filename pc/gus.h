@@ -3,7 +3,8 @@
 // 32 voices play 8-bit signed samples from 1 MB of sample memory, forward,
 // once or looped, with linear interpolation between neighbouring points. The
 // output rate is 617400 / n Hz for n active voices (14 to 32). The sound is
-// computed in step with the machine's clock and goes to its sound output.
+// computed in step with the machine's clock and goes through the line
+// output, which is AC-coupled, to the machine's sound output.
 #pragma once
 
 #include <array>
@@ -109,10 +110,26 @@ public:
     uint8_t in8(uint16_t port) override;
     void out8(uint16_t port, uint8_t value) override;
 
+    // The line output's coupling capacitor: a first-order high-pass on each
+    // side at the output rate, so a held level decays to nothing.
+    struct Coupling {
+        static constexpr double corner_hz = 5.0;   // a few uF into 10 kOhm: 40 Hz loses 0.07 dB, a held level is -80 dB in 0.3 s
+        double pole = 0;   // exp(-2 pi corner / rate)
+        double last_in[2] = {0, 0}, last_out[2] = {0, 0};
+
+        void set_rate(uint32_t rate);
+        // Passes interleaved stereo frames through, in place.
+        void pass(float* frames, size_t count);
+        // Nothing in, nothing out: the capacitor has discharged.
+        bool settled() const { return !last_in[0] && !last_in[1] && !last_out[0] && !last_out[1]; }
+    };
+
     // Renders and sends out the sound up to machine time t.
     void render_until(uint64_t t);
-    // Synthesizes the next `frames` output samples (interleaved stereo) into `out`.
+    // Synthesizes the next `frames` output samples (interleaved stereo) into `out`, before the line output.
     void synthesize(float* out, size_t frames);
+    // Output samples for which the voices were mixed; a silent card mixes none.
+    uint64_t frames_mixed() const { return frames_mixed_; }
 
     // Output samples a second, to the nearest whole number (exact for 14, 15, 18, 20 and other divisors).
     uint32_t output_rate() const { return uint32_t((voice_clock_hz + active_ / 2) / active_); }
@@ -129,8 +146,8 @@ private:
     void schedule_render();
 
     bool running() const { return reset_ & reset_run; }
-    bool audible() const { return (reset_ & reset_dac_enable) && !(mix_control_ & mix_line_out_off); }
     uint64_t frames_at(uint64_t t) const;
+    bool render_block(float* out, size_t frames);
 
     void mix_voice(Voice& v, float* out, size_t frames);
     size_t play(Voice& v, float* out, size_t frames);
@@ -157,11 +174,10 @@ private:
     uint64_t epoch_ = 0;
     uint64_t frames_since_epoch_ = 0;
     uint64_t rendered_time_ = 0;
+    uint64_t frames_mixed_ = 0;
+    Coupling line_out_;
     std::vector<float> block_;
     Scheduler::Id render_event_ = Scheduler::none;
 };
-
-// Puts the card on the machine's bus at `base` (210h to 260h) and makes it the sound source.
-Gus& install_gus(Machine& m, uint16_t base);
 
 }  // namespace pc

@@ -38,7 +38,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), memory_(mem
     install_bios_handlers(*this);
     video_bios_->set_mode(0x03, false);
     vga_->power_on();
-    if (config_.gus) install_gus(*this, config_.gus_port);
+    if (config_.gus) install_gus(config_.gus_port);
     // Without a sound source the output is silence, kept in step with the clock.
     struct Tick {
         static void schedule(Machine& m) {
@@ -53,8 +53,14 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)), memory_(mem
 
 Machine::~Machine() {
     dos_.reset();
-    extra_devices_.clear();
+    gus_.reset();
     if (current_ == this) current_ = previous_current_;
+}
+
+Gus& Machine::install_gus(uint16_t base) {
+    gus_.reset();
+    gus_ = std::make_unique<Gus>(*this, base);
+    return *gus_;
 }
 
 Machine* Machine::current_ = nullptr;

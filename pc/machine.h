@@ -25,6 +25,7 @@ class VideoBios;
 class Dos;
 class SoundOutput;
 class EventLog;
+class Gus;
 class Host;
 
 // A device that answers on I/O ports. 16-bit accesses split into two byte
@@ -157,8 +158,10 @@ public:
     Dos& dos() { return *dos_; }
     SoundOutput& sound() { return *sound_; }
     EventLog& log() { return *log_; }
-    // Extra devices owned by the machine (the sound card).
-    void add_device(std::shared_ptr<void> device) { extra_devices_.push_back(std::move(device)); }
+    // The sound card, or null without one.
+    Gus* gus() { return gus_.get(); }
+    // Puts the sound card on the bus at `base` (210h to 260h), in place of any other, as the sound source.
+    Gus& install_gus(uint16_t base);
 
 private:
     struct HandlerEntry {
@@ -199,7 +202,7 @@ private:
     std::unique_ptr<Dos> dos_;
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<EventLog> log_;
-    std::vector<std::shared_ptr<void>> extra_devices_;
+    std::unique_ptr<Gus> gus_;
     Machine* previous_current_ = nullptr;
     static Machine* current_;   // defined in libpc: one machine for every image
     [[noreturn]] static void no_machine();

@@ -2,10 +2,11 @@
 // in time order, events at the same time in the order they were scheduled.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -16,7 +17,7 @@ public:
 
     Id at(uint64_t time, std::function<void()> fn) {
         Id id{time, next_seq_++};
-        events_.emplace(id, std::move(fn));
+        events_.insert(find(id), Event{id, std::move(fn)});
         return id;
     }
     // Places in the order for `count` events to be scheduled later with at_reserved, as if scheduled now.
@@ -25,25 +26,37 @@ public:
         next_seq_ += count;
         return first;
     }
-    void at_reserved(Id id, std::function<void()> fn) { events_.emplace(id, std::move(fn)); }
+    void at_reserved(Id id, std::function<void()> fn) { events_.insert(find(id), Event{id, std::move(fn)}); }
     void cancel(Id& id) {
-        if (id != none) events_.erase(id);
+        if (id != none) {
+            auto it = find(id);
+            if (it != events_.end() && it->id == id) events_.erase(it);
+        }
         id = none;
     }
     bool empty() const { return events_.empty(); }
-    uint64_t next_time() const { return events_.empty() ? UINT64_MAX : events_.begin()->first.first; }
+    uint64_t next_time() const { return events_.empty() ? UINT64_MAX : events_.back().id.first; }
     // Removes and returns the first event if it is due at or before t.
     bool pop_due(uint64_t t, uint64_t& time, std::function<void()>& fn) {
-        if (events_.empty() || events_.begin()->first.first > t) return false;
-        auto it = events_.begin();
-        time = it->first.first;
-        fn = std::move(it->second);
-        events_.erase(it);
+        if (events_.empty() || events_.back().id.first > t) return false;
+        time = events_.back().id.first;
+        fn = std::move(events_.back().fn);
+        events_.pop_back();
         return true;
     }
 
 private:
-    std::map<Id, std::function<void()>> events_;
+    struct Event {
+        Id id;
+        std::function<void()> fn;
+    };
+    // The place of `id` in the list: its first event that is not later than `id`.
+    std::vector<Event>::iterator find(const Id& id) {
+        return std::lower_bound(events_.begin(), events_.end(), id, [](const Event& e, const Id& i) { return e.id > i; });
+    }
+
+    // Latest first: the next event is at the back, and new events, mostly soon, go in near it.
+    std::vector<Event> events_;
     uint64_t next_seq_ = 0;
 };
 

@@ -4,9 +4,11 @@
 // kept in step with the clock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ public:
     SoundOutput& operator=(const SoundOutput&) = delete;
 
     void add_sink(Sink sink) { sinks_.push_back(std::move(sink)); }
+    // From now on the resampler and the sinks run on a thread of their own,
+    // given the same work in the same order, so that the output is the same
+    // bit for bit; the sinks have all of it once finish() has returned.
+    // (Sinks are added before.)
+    void run_on_thread();
     // The source renders up to a machine time when asked to (the end of a run).
     void set_source(std::function<void(uint64_t)> flush) {
         flush_ = std::move(flush);
@@ -32,31 +39,44 @@ public:
     }
     bool has_source() const { return has_source_; }
     // Everything up to machine time t is out.
-    void flush_until(uint64_t t) {
-        if (flush_) flush_(t);
-        else silence_until(t);
-    }
+    void flush_until(uint64_t t);
     // Interleaved left/right frames, nominally in [-1, 1], at source_rate.
     void push(uint32_t source_rate, const float* frames, size_t count);
+    // `count` frames of silence at source_rate: what the resampler holds goes
+    // out, then silence at the output rate with nothing to resample.
+    void push_silence(uint32_t source_rate, size_t count);
     // Silence up to machine time t (without a source).
     void silence_until(uint64_t t);
-    uint64_t frames_out() const { return frames_out_; }
     // The end of the output: what the resampler still holds goes out.
-    void finish() { drain(); }
+    void finish();
+    uint64_t frames_out() const { return frames_out_.load(std::memory_order_relaxed); }
+    // Source frames that went through the resampler.
+    uint64_t frames_resampled() const { return frames_resampled_.load(std::memory_order_relaxed); }
 
 private:
-    void emit(const float* frames, size_t count);
+    struct Worker;
+
+    // The work itself, on the caller's thread or the worker's.
+    void resample(uint32_t source_rate, const float* frames, size_t count);
+    void resample_silence(uint32_t source_rate, size_t count);
+    void silence_to(uint64_t t);
+    void drain();
+    void catch_up();
+    void emit(const float* left, const float* right, size_t count);
+    void emit_silence(size_t count);
 
     std::vector<Sink> sinks_;
     bool has_source_ = false;
     std::function<void(uint64_t)> flush_;
-    void drain();
+    std::unique_ptr<Worker> worker_;
 
     soxr* resampler_ = nullptr;
     uint32_t source_rate_ = 0;
-    std::vector<float> out_;
+    // Source frames since the source rate was set, and the output frames sent for them.
+    uint64_t rate_in_ = 0, rate_out_ = 0;
+    std::vector<float> in_, out_;   // each side apart
     std::vector<int16_t> pcm_;
-    uint64_t frames_out_ = 0;
+    std::atomic<uint64_t> frames_out_{0}, frames_resampled_{0};
 };
 
 // Writes the output to a 16-bit stereo WAV file as it comes.
@@ -77,6 +97,8 @@ public:
 private:
     void check(bool written);
 
+    static constexpr size_t buffer_bytes = 1 << 20;   // a few large writes instead of many small ones
+    std::unique_ptr<char[]> buffer_;
     FILE* f_ = nullptr;
     uint64_t bytes_ = 0;
     bool ok_ = true;

@@ -1,6 +1,8 @@
 // Seconds of sound per CPU second from the GF1 synthesizer with 20 active
 // voices of which 4 or 8 play looped samples: the card's synthesis alone, and
-// the whole way through the machine's clock and its resampler to 44100 Hz.
+// the whole way through the machine's clock and its resampler to 44100 Hz;
+// and seconds of machine time per CPU second with every voice stopped (what
+// a silent card costs a host).
 #include <time.h>
 
 #include <cstdio>
@@ -21,7 +23,7 @@ double cpu_seconds() {
 struct Setup {
     pc::Machine m{pc::MachineConfig{".", false, 0x220}};
     pc::VirtualTimeHost host;
-    pc::Gus& gus = pc::install_gus(m, 0x220);
+    pc::Gus& gus = m.install_gus(0x220);
     gf1::Card card{0x220};
 
     explicit Setup(int playing) {
@@ -63,9 +65,9 @@ double machine_speed(int playing, double seconds) {
 
 int main() {
     double s4 = synthesis_speed(4, 600), s8 = synthesis_speed(8, 600);
-    double m4 = machine_speed(4, 120), m8 = machine_speed(8, 120);
+    double m4 = machine_speed(4, 120), m8 = machine_speed(8, 120), m0 = machine_speed(0, 3600);
     std::printf("gus: 20 active voices at 30870 Hz, seconds of sound per CPU second: synthesis %.0f (4 playing), "
-                "%.0f (8 playing); through the machine and resampler %.0f (4), %.0f (8)\n",
-                s4, s8, m4, m8);
+                "%.0f (8 playing); through the machine and resampler %.0f (4), %.0f (8), %.0f (none playing)\n",
+                s4, s8, m4, m8, m0);
     return 0;
 }

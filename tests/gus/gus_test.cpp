@@ -71,16 +71,16 @@ struct GusTest : ::testing::Test {
 
 double pitch(const std::vector<double>& s) { return gf1::pitch(s, out_hz); }
 
-double mean(const std::vector<double>& s) {
-    double sum = 0;
-    for (double v : s) sum += v;
-    return s.empty() ? 0 : sum / double(s.size());
-}
-
 double peak(const std::vector<double>& s) {
     double p = 0;
     for (double v : s) p = std::max(p, std::abs(v));
     return p;
+}
+
+double rms(const std::vector<double>& s) {
+    double sum = 0;
+    for (double v : s) sum += v * v;
+    return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
 }
 
 double amplitude(uint16_t volume_word) {
@@ -93,6 +93,20 @@ std::vector<int> square(int period, int periods, int level) {
     for (int p = 0; p < periods; ++p)
         for (int i = 0; i < period; ++i) s.push_back(i < period / 2 ? level : -level);
     return s;
+}
+
+// One period of a sine of `points` points and the first point again, for a loop over the period.
+std::vector<int> sine(int points, int level) {
+    std::vector<int> s;
+    for (int i = 0; i <= points; ++i) s.push_back(int(std::lrint(level * std::sin(2 * M_PI * (i % points) / points))));
+    return s;
+}
+
+// The RMS in 16-bit units of that sine at a volume word on one side: straight
+// lines between the points keep sqrt((2 + cos d) / 3) of a sine's power, d = 2 pi / points.
+double sine_rms(uint16_t volume_word, int points, int level) {
+    double lines = std::sqrt((2 + std::cos(2 * M_PI / points)) / 3);
+    return amplitude(volume_word) * level / 128 * 32767 / std::sqrt(2.0) * lines;
 }
 
 // ---- Pitch and rate ----
@@ -158,7 +172,8 @@ TEST_F(GusTest, OneShotVoiceStopsAtItsEndAndReadsBackStoppedThere) {
         run_to_sample(last);
         EXPECT_EQ(card.read8(gf1::read_offset | gf1::voice_control), 0x01) << "stopped, one-shot";
         EXPECT_EQ(card.current_address(), c.end);
-        auto [quiet_from, quiet_to] = record(0.1);
+        // Past the resampler's delay and the discharge of the line output's coupling: silence.
+        auto [quiet_from, quiet_to] = record(0.1, 0.5);
         // The resampler holds back a few hundred frames: the note's last points come out just after `from`.
         EXPECT_GT(peak(channel(from - 200, std::min(from + 1000, quiet_from), 0)), 1000);
         EXPECT_EQ(peak(channel(quiet_from, quiet_to, 0)), 0);
@@ -280,36 +295,37 @@ TEST_F(GusTest, LoopedRampsStartAgainOrTurnRound) {
 
 // ---- Levels: volume law, pan law, headroom ----
 
+// The levels are measured on a 241 Hz sine (64 points at half a point a sample), far above the line output's corner.
 TEST_F(GusTest, VolumeWordsGiveTheAmplitudeOfTheLaw) {
-    load(0xF0000, std::vector<int>(64, 100));   // a constant, high in memory
+    load(0xF0000, sine(64, 100));   // high in memory
     for (uint16_t word : {0xFFF0, 0xDF80, 0xC000, 0xA1A0, 0x8000}) {
         SCOPED_TRACE(testing::Message() << std::hex << word);
         card.play(5, 0xF0000, 0xF0000, 0xF0040, 512, word, 0, gf1::run_looped);
         auto [from, to] = record(0.2);
-        double expected = amplitude(word) * 100 / 128 * 32767;
-        EXPECT_NEAR(mean(channel(from, to, 0)), expected, expected * 0.003 + 1);
+        double expected = sine_rms(word, 64, 100);
+        EXPECT_NEAR(rms(channel(from, to, 0)), expected, expected * 0.003 + 1);
         EXPECT_EQ(peak(channel(from, to, 1)), 0);
     }
 }
 
 TEST_F(GusTest, FourVoicesAtTheTopLevelOnOneSideDoNotClip) {
-    load(0x6000, std::vector<int>(64, -128));
-    for (uint8_t v = 0; v < 4; ++v) card.play(v, 0x6000, 0x6000, 0x6040, 700, 0xDF80, 0, gf1::run_looped);
+    load(0x6000, sine(64, 127));
+    for (uint8_t v = 0; v < 4; ++v) card.play(v, 0x6000, 0x6000, 0x6040, 512, 0xDF80, 0, gf1::run_looped);
     auto [from, to] = record(0.2);
-    double expected = -4 * amplitude(0xDF80) * 32767;
+    double expected = 4 * amplitude(0xDF80) * 127 / 128 * 32767;
     std::vector<double> left = channel(from, to, 0);
-    EXPECT_NEAR(mean(left), expected, 40);
+    EXPECT_NEAR(peak(left), expected, expected * 0.01);
     EXPECT_LT(peak(left), 32767);
 }
 
 TEST_F(GusTest, PanPositionsSplitAVoiceBetweenLeftAndRight) {
-    load(0x7000, std::vector<int>(64, 100));
-    const double full = amplitude(0xF000) * 100 / 128 * 32767;
+    load(0x7000, sine(64, 100));
+    const double full = sine_rms(0xF000, 64, 100);
     for (int p : {0, 1, 4, 7, 8, 11, 14, 15}) {
         SCOPED_TRACE(testing::Message() << "pan " << p);
         card.play(6, 0x7000, 0x7000, 0x7040, 512, 0xF000, uint8_t(p), gf1::run_looped);
-        auto [from, to] = record(0.2);
-        double l = mean(channel(from, to, 0)), r = mean(channel(from, to, 1));
+        auto [from, to] = record(0.2, 0.5);   // the side the voice left has discharged
+        double l = rms(channel(from, to, 0)), r = rms(channel(from, to, 1));
         double angle = M_PI / 2 * p / 15;
         EXPECT_NEAR(l, full * std::cos(angle), full * 0.003 + 1);
         EXPECT_NEAR(r, full * std::sin(angle), full * 0.003 + 1);
@@ -347,7 +363,7 @@ TEST_F(GusTest, LineOutOffDacOffAndResetAreSilent) {
         card.write8(gf1::reset, c.reset);
         card.voice(7);
         uint32_t before = card.current_address();
-        auto [from, to] = record(0.3, 0.06);   // past the resampler's delay
+        auto [from, to] = record(0.3, 0.5);   // past the resampler's delay and the discharge of the coupling
         double loudest = std::max(peak(channel(from, to, 0)), peak(channel(from, to, 1)));
         if (c.heard) {
             EXPECT_GT(loudest, 5000);
@@ -367,8 +383,92 @@ TEST_F(GusTest, PowerOnCardIsSilentAndKeepsTime) {
     std::vector<int16_t> sound;
     fresh.sound().add_sink([&](const int16_t* f, size_t n) { sound.insert(sound.end(), f, f + 2 * n); });
     fresh.run_until(2 * pc::Machine::ns_per_s);
-    EXPECT_NEAR(double(sound.size() / 2), 2 * out_hz, 0.01 * out_hz);
+    EXPECT_NEAR(double(sound.size() / 2), 2 * out_hz, 1);
     for (int16_t s : sound) ASSERT_EQ(s, 0);
+    EXPECT_EQ(fresh.gus()->frames_mixed(), 0u);
+    EXPECT_EQ(fresh.sound().frames_resampled(), 0u);
+}
+
+// ---- Line output: AC-coupled ----
+
+TEST_F(GusTest, HeldTonesKeepTheirPitchAndLevel) {
+    // A 32-point sine hard left at 40.5, 100, 1000 and 4000 Hz.
+    load(0x9000, sine(32, 127));
+    for (uint16_t fc : {43, 106, 1062, 4248}) {
+        double hz = fc / 1024.0 * clock_hz / 20 / 32;
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
+        card.play(8, 0x9000, 0x9000, 0x9020, fc, 0xF000, 0, gf1::run_looped);
+        auto [from, to] = record(2.0, 0.5);
+        std::vector<double> left = channel(from, to, 0);
+        EXPECT_NEAR(pitch(left), hz, hz * 0.005);
+        EXPECT_NEAR(20 * std::log10(rms(left) / sine_rms(0xF000, 32, 127)), 0, 0.1);
+        EXPECT_EQ(peak(channel(from, to, 1)), 0);
+    }
+}
+
+TEST_F(GusTest, HeldLevelDecaysToSilence) {
+    // A voice that stops moving on a point (a constant sample, or a
+    // frequency of 0 as after a note cut) holds a level at the DAC; the
+    // line output lets it through only as a step that dies away.
+    struct Case {
+        int point;
+        uint8_t pan;
+        bool cut;   // frequency 0 on a running square wave, else a looped constant
+    };
+    const Case cases[] = {{-128, 0, false}, {100, 15, false}, {60, 7, false}, {100, 0, true}, {127, 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "point " << c.point << " pan " << int(c.pan) << (c.cut ? " cut" : ""));
+        init(20);
+        load(0xA000, c.cut ? square(16, 4, c.point) : std::vector<int>(65, c.point));
+        card.play(10, 0xA000, 0xA000, 0xA040, 300, 0xF000, c.pan, gf1::run_looped);
+        if (c.cut) {
+            run_for(0.1);
+            card.voice(10);
+            card.write16(gf1::frequency_control, 0);
+        }
+        size_t start = frame_now();
+        auto [from, to] = record(1.0, 0.3);
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(side == 0 ? "left" : "right");
+            EXPECT_LT(rms(channel(from, to, side)), 0.001 * 32768);
+            EXPECT_EQ(peak(channel(to - 44100 / 2, to, side)), 0) << "discharged";
+        }
+        // It was heard: the step at the start.
+        EXPECT_GT(std::max(peak(channel(start, from, 0)), peak(channel(start, from, 1))), 0.1 * 32768);
+        card.voice(10);
+        EXPECT_EQ(card.read8(gf1::read_offset | gf1::voice_control), gf1::run_looped) << "the voice still runs";
+        card.write8(gf1::voice_control, gf1::stop);
+    }
+}
+
+TEST_F(GusTest, SilentCardMixesAndResamplesNothingAndKeepsTime) {
+    load(0xB000, sine(32, 100));
+    card.play(11, 0xB000, 0xB000, 0xB020, 1062, 0xF000, 0, gf1::run_looped);
+    run_for(0.2);
+    card.voice(11);
+    card.write8(gf1::voice_control, gf1::stop);
+    const uint64_t mixed = m.gus()->frames_mixed();
+    run_for(0.5);   // the coupling discharges
+    const uint64_t resampled = m.sound().frames_resampled();
+    const size_t quiet_from = frame_now();
+    run_for(2.0);
+    EXPECT_EQ(m.gus()->frames_mixed(), mixed) << "no voice plays or ramps";
+    EXPECT_EQ(m.sound().frames_resampled(), resampled) << "nothing but silence";
+    EXPECT_EQ(peak(channel(quiet_from, frame_now(), 0)), 0);
+    // Silence goes on coming out, in step with the clock.
+    auto at_now = [&] { return double(m.now()) * out_hz / 1e9; };
+    m.sound().flush_until(m.now());
+    EXPECT_NEAR(double(frame_now()), at_now(), 2);
+
+    // A note after the silence starts at its time, at its level.
+    const double onset = at_now();
+    card.play(11, 0xB000, 0xB000, 0xB020, 1062, 0xF000, 0, gf1::run_looped);
+    auto [from, to] = record(0.5, 0.1);
+    EXPECT_GT(m.gus()->frames_mixed(), mixed);
+    std::vector<double> left = channel(size_t(onset) - 100, from, 0);
+    size_t first = size_t(std::find_if(left.begin(), left.end(), [](double v) { return std::abs(v) > 2000; }) - left.begin());
+    EXPECT_NEAR(double(first), 100, 44.1) << "within a millisecond of its time";
+    EXPECT_NEAR(rms(channel(from, to, 0)), sine_rms(0xF000, 32, 100), sine_rms(0xF000, 32, 100) * 0.003);
 }
 
 // ---- Addresses and sample memory ----

@@ -10,46 +10,16 @@
 
 #include "../support/run_output.h"
 #include "gf1.h"
+#include "wav.h"
 
 namespace {
 
 using test_support::read_file;
-
-// A 44100 Hz 16-bit stereo WAV as pc writes it.
-struct Wav {
-    std::vector<double> left, right;
-    double seconds() const { return double(left.size()) / 44100; }
-    std::vector<double> part(int c, double from, double to) const {
-        const std::vector<double>& s = c == 0 ? left : right;
-        size_t a = std::min(s.size(), size_t(from * 44100)), b = std::min(s.size(), size_t(to * 44100));
-        return std::vector<double>(s.begin() + long(a), s.begin() + long(b));
-    }
-};
-
-Wav read_wav(const std::string& path) {
-    std::string d = read_file(path);
-    Wav w;
-    if (d.size() < 44 || d.compare(0, 4, "RIFF") != 0) return w;
-    for (size_t i = 44; i + 3 < d.size(); i += 4) {
-        w.left.push_back(int16_t(uint8_t(d[i]) | uint8_t(d[i + 1]) << 8));
-        w.right.push_back(int16_t(uint8_t(d[i + 2]) | uint8_t(d[i + 3]) << 8));
-    }
-    return w;
-}
+using wav::peak;
+using wav::rms;
+using wav::Wav;
 
 double pitch(const std::vector<double>& s) { return gf1::pitch(s, 44100); }
-
-double rms(const std::vector<double>& s) {
-    double sum = 0;
-    for (double v : s) sum += v * v;
-    return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
-}
-
-double peak(const std::vector<double>& s) {
-    double p = 0;
-    for (double v : s) p = std::max(p, std::abs(v));
-    return p;
-}
 
 // A 32-point sine of 127 at a volume word, hard to one side: its RMS in
 // 16-bit units. Straight lines between the points keep sqrt((2 + cos d) / 3)
@@ -82,7 +52,7 @@ struct GusHeadlessTest : ::testing::Test {
 TEST_F(GusHeadlessTest, ToneProgramWavHasThePitchesAndLevelsItAskedFor) {
     ASSERT_EQ(pc("--out out gustone"), 0);
     EXPECT_EQ(read_file(dir + "/out/console.txt"), "three notes played");
-    Wav w = read_wav(dir + "/out/audio.wav");
+    Wav w = wav::read(dir + "/out/audio.wav");
     ASSERT_GT(w.seconds(), 3.0);
     struct Segment {
         double from, to;
@@ -131,7 +101,7 @@ TEST_F(GusHeadlessTest, WithoutACardAtThePortTheProgramRunsSilently) {
         SCOPED_TRACE(option);
         ASSERT_EQ(pc(std::string(option) + " --out q gustone"), 0);
         EXPECT_EQ(read_file(dir + "/q/console.txt"), "three notes played");
-        Wav w = read_wav(dir + "/q/audio.wav");
+        Wav w = wav::read(dir + "/q/audio.wav");
         EXPECT_GT(w.seconds(), 3.0);
         EXPECT_EQ(peak(w.left), 0);
         EXPECT_EQ(peak(w.right), 0);

@@ -53,6 +53,12 @@ struct Wav {
         return p;
     }
     double seconds() const { return double(s.size()) / 2 / 44100; }
+    // The mean of one side (0 left, 1 right) over the whole recording.
+    double mean(int side) const {
+        double sum = 0;
+        for (size_t i = size_t(side); i < s.size(); i += 2) sum += s[i];
+        return s.empty() ? 0 : sum / double(s.size() / 2);
+    }
 };
 
 Wav read_wav(const std::string& path) {
@@ -202,6 +208,9 @@ TEST_F(ShowTest, AutopilotTourRunsTheWholeShowInOrder) {
     EXPECT_LT(f4 * 3, f1) << "the closing fade falls";
     EXPECT_LT(wav.peak(text_mode + 0.05, wav.seconds()), 50) << "silence after the stop";
     EXPECT_NEAR(wav.seconds(), ev.back().t, 0.05);
+    // The card's line output is AC-coupled: no side carries a steady level.
+    EXPECT_LT(std::abs(wav.mean(0)), 0.001 * 32768);
+    EXPECT_LT(std::abs(wav.mean(1)), 0.001 * 32768);
 }
 
 TEST_F(ShowTest, SameInputGivesTheSameOutputBitForBit) {

@@ -73,16 +73,17 @@ int main(int argc, char** argv) {
     std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
     std::string name = path.filename().string();
 
+    pc::WavFile wav;   // outlives the machine, whose sound output writes to it to the end
     pc::Machine m(pc::MachineConfig{folder, true, card_port});
     pc::VirtualTimeHost host;
     m.set_host(&host);
     m.dos().set_echo(false);
-    pc::WavFile wav;
     if (!wav.open(out)) {
         std::fprintf(stderr, "modrender: cannot write %s\n", out.c_str());
         return 1;
     }
     m.sound().add_sink([&wav](const int16_t* frames, size_t count) { wav.append(frames, count); });
+    m.sound().run_on_thread();   // resampling and writing alongside the machine
 
     gus_base = card_port;
     player::gus_init();
