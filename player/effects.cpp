@@ -7,7 +7,7 @@ namespace player {
 
 namespace {
 
-uint16_t freq_of(uint16_t period) { return freq_table[period]; }
+uint16_t freq_of(uint16_t period) { return state.freq_table[period]; }
 // The slide bounds of the channel's finetune row: B-3 and C-1.
 int period_min(const channel& c) { return period_table[c.finetune_row][35]; }
 int period_max(const channel& c) { return period_table[c.finetune_row][0]; }
@@ -92,17 +92,17 @@ void sample_offset(channel& c, uint8_t xx) {
 // The row is played to its end; the next row tick starts entry xx (or restarts
 // when xx is past the song).
 void position_jump(channel&, uint8_t xx) {
-    order_pos = xx;
-    row = 63;
+    state.order_pos = xx;
+    state.row = 63;
 }
 
 void set_volume(channel& c, uint8_t xx) { c.volume = xx >= 64 ? 63 : xx; }
 
 // Nibbles as decimal digits (A-F count 10-15); rows past 63 give 63.
 void pattern_break(channel&, uint8_t xy) {
-    row = 63;
+    state.row = 63;
     int r = 10 * (xy >> 4) + (xy & 0x0F);
-    break_row = uint16_t(r > 63 ? 63 : r);
+    state.break_row = uint16_t(r > 63 ? 63 : r);
 }
 
 // 01h-1Fh: speed, for this row already. 20h-FFh: a tempo in beats a minute,
@@ -110,8 +110,8 @@ void pattern_break(channel&, uint8_t xy) {
 void set_speed(channel&, uint8_t xx) {
     if (xx == 0) return;
     if (xx < 0x20) {
-        speed = xx;
-        tick_countdown = xx;
+        state.speed = xx;
+        state.tick_countdown = xx;
     } else {
         set_tick_rate(uint16_t(2 * xx / 5));
     }

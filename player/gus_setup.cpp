@@ -3,8 +3,6 @@
 
 namespace player {
 
-std::array<uint16_t, freq_table_size> freq_table{};
-
 // GF1 volume words (exponent 15-12, mantissa 11-4) by scaled channel volume;
 // entry 0 is the silence level.
 const std::array<uint16_t, 64> volume_table = {
@@ -28,8 +26,9 @@ uint16_t freq_of_period(uint16_t p) {
     return uint16_t(q);
 }
 
-void gus_init() {
-    for (uint16_t p = 108; p <= 908; ++p) freq_table[p] = freq_of_period(p);
+void gus_init(uint16_t gus_base) {
+    state.gus_base = gus_base;
+    for (uint16_t p = 108; p <= 908; ++p) state.freq_table[p] = freq_of_period(p);
 
     gf1_write8(gf1::reset, 0x00);   // reset
     gf1_delay();
@@ -41,7 +40,7 @@ void gus_init() {
     gf1_write8(gf1::active_voices, 0xC0 | (20 - 1));
 
     // Pending DMA, sampling and voice interrupts are cleared by reading.
-    (void)pc::inb(uint16_t(gus_base + gf1::irq_status));
+    (void)pc::inb(uint16_t(state.gus_base + gf1::irq_status));
     (void)gf1_read8(gf1::dma_control);
     (void)gf1_read8(gf1::sampling_control);
     (void)gf1_read8(gf1::irq_source);

@@ -31,15 +31,15 @@ void set_up_sample(channel& c, uint8_t s) {
     int i = s - 1;
     c.prev_sample = c.sample;
     c.sample = s;
-    c.volume = sample_table.default_volume[i] >= 64 ? 63 : sample_table.default_volume[i];
+    c.volume = state.sample_table.default_volume[i] >= 64 ? 63 : state.sample_table.default_volume[i];
     c.trigger = trigger_sample;
-    c.sample_start = sample_table.dram_start[i];
+    c.sample_start = state.sample_table.dram_start[i];
     // Finetune is a 4-bit number; the high bits of a larger byte are dropped.
-    c.finetune_row = sample_table.finetune[i] & 0x0F;
+    c.finetune_row = state.sample_table.finetune[i] & 0x0F;
     c.voice_mode = gf1::voice_once;
-    c.play_end = sample_table.length[i];
-    c.loop_start = sample_table.loop_start[i];
-    c.loop_length = sample_table.loop_length[i];
+    c.play_end = state.sample_table.length[i];
+    c.loop_start = state.sample_table.loop_start[i];
+    c.loop_length = state.sample_table.loop_length[i];
     // A loop of 2 bytes or less plays the sample once.
     if (c.loop_length > 2) {
         c.voice_mode = gf1::voice_looped;
@@ -60,27 +60,28 @@ void take_note(channel& c, const Cell& cell) {
     c.trigger = trigger_note;
     c.vib_pos = 0;
     c.period = c.target_period;
-    c.freq = freq_table[c.period];
+    c.freq = state.freq_table[c.period];
 }
 
 const uint8_t* row_cells() {
     // Pattern positions are byte offsets into the block; the cells of one row
     // lie within 16 bytes of a paragraph boundary, never across a segment end.
     static const uint8_t empty_row[max_channels * mod::cell_size] = {};
-    const uint8_t* p = pc::conventional(uint16_t(pattern_seg + (pattern_ptr >> 4)), uint16_t(pattern_ptr & 0x0F),
-                                        uint32_t(channel_count) * mod::cell_size);
+    uint16_t seg = uint16_t(state.pattern_seg + (state.pattern_ptr >> 4));
+    uint16_t off = uint16_t(state.pattern_ptr & 0x0F);
+    const uint8_t* p = pc::conventional(seg, off, uint32_t(state.channel_count) * mod::cell_size);
     return p ? p : empty_row;
 }
 
 }  // namespace
 
 void player_tick() {
-    if (--tick_countdown == 0) {
+    if (--state.tick_countdown == 0) {
         player_row();
         return;
     }
-    for (int n = 0; n < channel_count; ++n) {
-        channel& c = channels[n];
+    for (int n = 0; n < state.channel_count; ++n) {
+        channel& c = state.channels[n];
         c.old_volume = c.volume;
         ++c.tick_in_row;
         if (++c.arp_step == 3) c.arp_step = 0;
@@ -93,21 +94,23 @@ void player_tick() {
 }
 
 void player_row() {
-    tick_countdown = speed;
-    if (row >= mod::rows_per_pattern) {
+    state.tick_countdown = state.speed;
+    if (state.row >= mod::rows_per_pattern) {
         // Past the song's end: the restart entry, or 0 when it is 120 or more.
         // The new position is not compared with song_length again.
-        if (uint8_t(order_pos) >= song_length) order_pos = restart_pos < 120 ? restart_pos : 0;
-        uint32_t p = order_table[order_pos];
-        row = break_row;
-        pattern_ptr = p * channel_count * 256 + uint32_t(break_row) * channel_count * mod::cell_size;
-        playing_pos = order_pos;
-        break_row = 0;
-        ++order_pos;
+        if (uint8_t(state.order_pos) >= state.song_length)
+            state.order_pos = state.restart_pos < 120 ? state.restart_pos : 0;
+        uint32_t p = state.order_table[state.order_pos];
+        state.row = state.break_row;
+        state.pattern_ptr = p * state.channel_count * 256 +
+                            uint32_t(state.break_row) * state.channel_count * mod::cell_size;
+        state.playing_pos = state.order_pos;
+        state.break_row = 0;
+        ++state.order_pos;
     }
     const uint8_t* cells = row_cells();
-    for (int n = 0; n < channel_count; ++n) {
-        channel& c = channels[n];
+    for (int n = 0; n < state.channel_count; ++n) {
+        channel& c = state.channels[n];
         Cell cell = decode(cells + mod::cell_size * n);
         c.old_volume = c.volume;
         if (cell.sample) set_up_sample(c, cell.sample);
@@ -118,15 +121,15 @@ void player_row() {
         // Effects 7 to F (but ECx and EDx) take the arpeggio or vibrato detune
         // of earlier ticks off the frequency before the row's effect runs.
         bool cut_or_delay = cell.effect == effect_extended && ((cell.param >> 4) == 0x0C || (cell.param >> 4) == 0x0D);
-        if (cell.effect >= 7 && !cut_or_delay) c.freq = freq_table[c.period];
+        if (cell.effect >= 7 && !cut_or_delay) c.freq = state.freq_table[c.period];
         if (cell.effect == effect_extended)
             row_ext_effects[cell.param >> 4](c, cell.param & 0x0F);
         else
             row_effects[cell.effect](c, cell.param);
         c.tick_in_row = 0;
     }
-    ++row;
-    pattern_ptr += uint32_t(channel_count) * mod::cell_size;
+    ++state.row;
+    state.pattern_ptr += uint32_t(state.channel_count) * mod::cell_size;
 }
 
 }  // namespace player

@@ -12,7 +12,6 @@
 #include "dos.h"
 #include "machine.h"
 #include "state.h"
-#include "state_reset.h"
 
 namespace {
 
@@ -25,16 +24,16 @@ void check(bool ok) {
 
 uint32_t pattern_block_bytes() {
     // The paragraphs of the DOS block, from its memory control block.
-    return uint32_t(pc::peekw(uint16_t(player::pattern_seg - 1), 3)) * 16;
+    return uint32_t(pc::peekw(uint16_t(player::state.pattern_seg - 1), 3)) * 16;
 }
 
 void check_state(uint32_t block_bytes) {
     using namespace player;
-    check(row <= 64 && break_row <= 63 && order_pos <= 255);
-    check(speed >= 1 && speed <= 31 && tick_countdown >= 1);
-    check(pattern_ptr <= block_bytes);
-    for (int n = 0; n < channel_count; ++n) {
-        const channel& c = channels[n];
+    check(state.row <= 64 && state.break_row <= 63 && state.order_pos <= 255);
+    check(state.speed >= 1 && state.speed <= 31 && state.tick_countdown >= 1);
+    check(state.pattern_ptr <= block_bytes);
+    for (int n = 0; n < state.channel_count; ++n) {
+        const channel& c = state.channels[n];
         check(c.volume <= 63 && c.old_volume <= 63);
         check(c.period <= 907 && c.finetune_row <= 15);
         check(c.sample <= 31 && c.prev_sample <= 31);
@@ -46,12 +45,12 @@ void check_state(uint32_t block_bytes) {
 
 void check_load() {
     using namespace player;
-    check(channel_count == 4 || channel_count == 6 || channel_count == 8);
-    check(song_length <= 128);
+    check(state.channel_count == 4 || state.channel_count == 6 || state.channel_count == 8);
+    check(state.song_length <= 128);
+    const SampleTable& t = state.sample_table;
     for (int i = 0; i < 31; ++i) {
-        check(uint32_t(sample_table.loop_start[i]) + sample_table.loop_length[i] <= sample_table.length[i] ||
-              sample_table.loop_length[i] == 0);
-        if (sample_table.length[i]) check(sample_table.dram_start[i] + sample_table.length[i] + 1 <= dram_size);
+        check(uint32_t(t.loop_start[i]) + t.loop_length[i] <= t.length[i] || t.loop_length[i] == 0);
+        if (t.length[i]) check(t.dram_start[i] + t.length[i] + 1 <= dram_size);
     }
 }
 
@@ -75,9 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc::VirtualTimeHost host;
     m.set_host(&host);
     m.dos().set_echo(false);
-    test::reset_player();
-    gus_base = card_port;
-    player::gus_init();
+    player::state_reset();
+    player::gus_init(card_port);
     player::song_reset();
     player::LoadResult r = player::mod_load("fuzz.mod");
     if (!r.ok) {
@@ -95,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int ticks = 0;
     for (int i = 0; ticks < ticks_to_play && i < 100 * ticks_to_play; ++i) {
         player::player_irq();
-        if (player::phase == 0) ++ticks;
-        if (player::phase <= 5) check_state(block);   // after a tick or a pass
+        if (player::state.phase == 0) ++ticks;
+        if (player::state.phase <= 5) check_state(block);   // after a tick or a pass
     }
     player::player_stop();
     return 0;

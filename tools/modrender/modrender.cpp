@@ -25,11 +25,11 @@ int usage() {
 
 // The row just played: pattern_ptr has moved on to the next row.
 void print_row(uint64_t interrupt) {
-    using namespace player;
-    uint32_t at = pattern_ptr - 4u * channel_count;
-    uint32_t pattern_bytes = 256u * channel_count;
-    std::printf("%llu %u %u %u\n", (unsigned long long)interrupt, unsigned(playing_pos), unsigned(at / pattern_bytes),
-                unsigned(at % pattern_bytes / (4 * channel_count)));
+    const player::State& s = player::state;
+    uint32_t at = s.pattern_ptr - 4u * s.channel_count;
+    uint32_t pattern_bytes = 256u * s.channel_count;
+    std::printf("%llu %u %u %u\n", (unsigned long long)interrupt, unsigned(s.playing_pos), unsigned(at / pattern_bytes),
+                unsigned(at % pattern_bytes / (4 * s.channel_count)));
 }
 
 }  // namespace
@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
     }
     m.sound().add_sink([&wav](const int16_t* frames, size_t count) { wav.append(frames, count); });
 
-    gus_base = card_port;
-    player::gus_init();
+    player::gus_init(card_port);
     player::song_reset();
     player::LoadResult r = player::mod_load(name.c_str());
     if (!r.ok) {
@@ -88,7 +87,8 @@ int main(int argc, char** argv) {
             m.run_until_interrupt();
             if (m.now() > end) break;
             // A tick sets phase to 0; the row step leaves tick_countdown at speed.
-            if (player::phase == 0 && player::tick_countdown == player::speed) print_row(m.pit().interrupts() - first);
+            const player::State& s = player::state;
+            if (s.phase == 0 && s.tick_countdown == s.speed) print_row(m.pit().interrupts() - first);
         }
     }
     m.run_until(end);
