@@ -49,7 +49,7 @@ void player_stop() {
     pc::pokew(0, timer_vector_offset + 2, state.old_timer_vector.seg);
     pc::sti();
     // The interrupt no longer runs, so these writes cannot interleave with its own.
-    for (int v = 19; v >= 0; --v) {
+    for (int v = player_voices - 1; v >= 0; --v) {
         gf1_voice(uint8_t(v));
         gf1_write8(gf1::voice_control, gf1::voice_stop);
         gf1_write8(gf1::volume_control, gf1::ramp_stop);

@@ -37,7 +37,7 @@ void gus_init(uint16_t gus_base) {
     gf1_write8(gf1::dma_control, 0x00);
     gf1_write8(gf1::timer_control, 0x00);
     gf1_write8(gf1::sampling_control, 0x00);
-    gf1_write8(gf1::active_voices, 0xC0 | (20 - 1));
+    gf1_write8(gf1::active_voices, uint8_t(0xC0 | (player_voices - 1)));
 
     // Pending DMA, sampling and voice interrupts are cleared by reading.
     (void)pc::inb(uint16_t(state.gus_base + gf1::irq_status));
@@ -45,7 +45,7 @@ void gus_init(uint16_t gus_base) {
     (void)gf1_read8(gf1::sampling_control);
     (void)gf1_read8(gf1::irq_source);
 
-    for (int v = 31; v >= 0; --v) {
+    for (int v = card_voices - 1; v >= 0; --v) {
         gf1_voice(uint8_t(v));
         gf1_write8(gf1::voice_control, gf1::voice_stop);
         gf1_write8(gf1::volume_control, gf1::ramp_stop);
@@ -56,8 +56,8 @@ void gus_init(uint16_t gus_base) {
 
     gf1_write8(gf1::reset, 0x07);   // run, DAC on, card interrupt on
 
-    for (uint8_t v = 0; v < 20; ++v) {
-        gf1_voice(v);
+    for (int v = 0; v < player_voices; ++v) {
+        gf1_voice(uint8_t(v));
         gf1_write8(gf1::ramp_rate, 0x3F);   // step 63 at the fastest update rate
         gf1_write16(gf1::current_volume, volume_table[0]);
     }

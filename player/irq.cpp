@@ -22,6 +22,8 @@ void player_irq() {
         voice_update_pass();
         voice_start_pass();
     }
+    // Quirk kept on purpose: every 55th of 1000.15 interrupts a second is 0.12 %
+    // fewer than the BIOS's 18.2 a second, so the DOS clock falls behind.
     if (--state.bios_chain_count == 0) {
         state.bios_chain_count = bios_chain_period;
         // The previous handler runs as if the interrupt had come to it: with

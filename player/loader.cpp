@@ -34,7 +34,7 @@ bool dos_free(uint16_t segment) { return pc::dos::free(segment).carry; }
 bool file_open(const char* name) {
     pc::dos::Result r = pc::dos::open(name, 0);   // read only
     if (r.carry) {
-        state.load_error = 1;
+        state.load_error = load_cannot_open;
         return true;
     }
     state.mod_handle = r.ax;
@@ -201,7 +201,7 @@ bool mod_read() {
     std::memcpy(state.order_table.data(), &state.mod_header[orders], state.order_table.size());
 
     bool ok = read_patterns_and_samples();
-    state.load_error = ok ? 0 : 3;
+    state.load_error = ok ? load_ok : load_no_memory;
     set_pans();   // after a refused block too
     return ok;
 }

@@ -13,8 +13,12 @@ void gus_init(uint16_t gus_base);
 // Puts the song position at its start.
 void song_reset();
 
-// The outcome of `mod_load`: `error` is `load_error` (0 loaded, 1 the file
-// cannot be opened, 3 not enough DOS memory).
+// Values of `load_error`.
+constexpr uint16_t load_ok = 0;
+constexpr uint16_t load_cannot_open = 1;
+constexpr uint16_t load_no_memory = 3;   // for the pattern block or the staging buffer
+
+// The outcome of `mod_load`: `error` is `load_error`.
 struct LoadResult {
     bool ok;
     uint16_t error;

@@ -6,7 +6,35 @@ namespace player {
 
 namespace {
 
-constexpr uint8_t effect_extended = 14;   // E: sub-effect in the high nibble
+// Effect numbers that the row step itself looks at.
+constexpr uint8_t effect_tone_portamento = 0x3;
+constexpr uint8_t effect_tone_portamento_volume_slide = 0x5;
+constexpr uint8_t effect_first_detune_reset = 0x7;   // 7 to F
+constexpr uint8_t effect_extended = 0xE;             // E: sub-effect in the high nibble
+constexpr uint8_t ext_note_cut = 0xC;
+constexpr uint8_t ext_note_delay = 0xD;
+
+uint8_t sub_effect(uint8_t param) { return param >> 4; }
+uint8_t sub_effect_value(uint8_t param) { return param & 0x0F; }
+
+// Effect E goes through its own table by sub-effect, with the low nibble.
+void run_effect(const std::array<EffectHandler, 16>& effects, const std::array<EffectHandler, 16>& ext_effects,
+                channel& c, uint8_t effect, uint8_t param) {
+    if (effect == effect_extended)
+        ext_effects[sub_effect(param)](c, sub_effect_value(param));
+    else
+        effects[effect](c, param);
+}
+
+// Effects 7 to F, but ECx and EDx, take the arpeggio or vibrato detune of
+// earlier ticks off the frequency before the row's effect runs.
+// Quirk kept on purpose: effects 0 to 6 and the empty cell keep the frequency
+// that the last tick left (the detune of an arpeggio or vibrato included).
+bool resets_detune(uint8_t effect, uint8_t param) {
+    if (effect < effect_first_detune_reset) return false;
+    if (effect != effect_extended) return true;
+    return sub_effect(param) != ext_note_cut && sub_effect(param) != ext_note_delay;
+}
 
 struct Cell {
     uint8_t sample;
@@ -31,6 +59,7 @@ void set_up_sample(channel& c, uint8_t s) {
     int i = s - 1;
     c.prev_sample = c.sample;
     c.sample = s;
+    // Quirk kept on purpose: a default volume of 64 or more gives 63, not 64.
     c.volume = state.sample_table.default_volume[i] >= 64 ? 63 : state.sample_table.default_volume[i];
     c.trigger = trigger_sample;
     c.sample_start = state.sample_table.dram_start[i];
@@ -51,8 +80,10 @@ void set_up_sample(channel& c, uint8_t s) {
 // The cell's period snaps to a note of the channel's finetune row.
 void take_note(channel& c, const Cell& cell) {
     c.target_period = period_table[c.finetune_row][note_of(cell.period)];
-    if (cell.effect == 3 || cell.effect == 5) return;   // only the portamento's target
-    if (cell.effect == effect_extended && (cell.param >> 4) == 0x0D && (cell.param & 0x0F) != 0) {
+    // The note of a tone portamento is only its target.
+    if (cell.effect == effect_tone_portamento || cell.effect == effect_tone_portamento_volume_slide) return;
+    bool delayed = cell.effect == effect_extended && sub_effect(cell.param) == ext_note_delay;
+    if (delayed && sub_effect_value(cell.param) != 0) {
         c.trigger = trigger_none;   // EDx starts it on tick x
         return;
     }
@@ -85,11 +116,8 @@ void player_tick() {
         c.old_volume = c.volume;
         ++c.tick_in_row;
         if (++c.arp_step == 3) c.arp_step = 0;
-        if (c.effect == 0 && c.param == 0) continue;
-        if (c.effect == effect_extended)
-            tick_ext_effects[c.param >> 4](c, c.param & 0x0F);
-        else
-            tick_effects[c.effect](c, c.param);
+        if (c.effect == 0 && c.param == 0) continue;   // the empty command
+        run_effect(tick_effects, tick_ext_effects, c, c.effect, c.param);
     }
 }
 
@@ -97,7 +125,8 @@ void player_row() {
     state.tick_countdown = state.speed;
     if (state.row >= mod::rows_per_pattern) {
         // Past the song's end: the restart entry, or 0 when it is 120 or more.
-        // The new position is not compared with song_length again.
+        // Quirk kept on purpose: the new position is not compared with
+        // song_length again, so a restart entry past the end plays on and on.
         if (uint8_t(state.order_pos) >= state.song_length)
             state.order_pos = state.restart_pos < 120 ? state.restart_pos : 0;
         uint32_t p = state.order_table[state.order_pos];
@@ -118,14 +147,8 @@ void player_row() {
         c.arp_step = 0;
         c.effect = cell.effect;
         c.param = cell.param;
-        // Effects 7 to F (but ECx and EDx) take the arpeggio or vibrato detune
-        // of earlier ticks off the frequency before the row's effect runs.
-        bool cut_or_delay = cell.effect == effect_extended && ((cell.param >> 4) == 0x0C || (cell.param >> 4) == 0x0D);
-        if (cell.effect >= 7 && !cut_or_delay) c.freq = state.freq_table[c.period];
-        if (cell.effect == effect_extended)
-            row_ext_effects[cell.param >> 4](c, cell.param & 0x0F);
-        else
-            row_effects[cell.effect](c, cell.param);
+        if (resets_detune(cell.effect, cell.param)) c.freq = state.freq_table[c.period];
+        run_effect(row_effects, row_ext_effects, c, cell.effect, cell.param);
         c.tick_in_row = 0;
     }
     ++state.row;

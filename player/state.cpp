@@ -15,9 +15,10 @@ void state_reset() {
     std::construct_at(&state);
 }
 
-// tick_step = floor(t x 2^32 / 1000), in two divisions by the nominal 1000
-// interrupts a second. Its callers run with the timer interrupt held off or
-// inside it, and the accumulator keeps its value.
+// tick_step = floor(t x 2^32 / 1000), in two divisions. Its callers run with
+// the timer interrupt held off or inside it, and the accumulator keeps its value.
+// Quirk kept on purpose: it divides by the nominal 1000 interrupts a second,
+// not the timer's 1000.15, so the music runs 0.015 % fast.
 void set_tick_rate(uint16_t t) {
     uint32_t scaled = uint32_t(t) << 16;
     uint32_t high = scaled / 1000;

@@ -70,6 +70,11 @@ void gf1_poke(uint32_t a, uint8_t b);
 
 // ---- Card set-up and GF1 tables ----
 
+// The card's 32 voices; the player makes 20 of them active (30870 Hz output)
+// and sets up and stops those 20 whatever the module's channel count.
+constexpr int card_voices = 32;
+constexpr int player_voices = 20;
+
 constexpr int freq_table_size = 909;   // periods 0 to 908 (`freq_table`)
 extern const std::array<uint16_t, 64> volume_table;
 // The frequency word of period p (108 to 908); gus_init stores it in freq_table.
@@ -126,7 +131,7 @@ bool file_read(uint16_t count, pc::FarPtr destination);
 bool file_close();
 bool file_rewind();
 
-// Reads the open module; false when DOS refuses a memory block (load_error 3).
+// Reads the open module; false when DOS refuses a memory block (load_no_memory).
 bool mod_read();
 
 // ---- Channel and song state ----
@@ -180,7 +185,7 @@ struct State {
     std::array<uint8_t, mod::header_size_31> mod_header{};
     uint8_t mod_31_samples = 0;
     SampleTable sample_table{};
-    uint16_t load_error = 0;
+    uint16_t load_error = load_ok;
 
     // The channel records and the song.
     std::array<channel, max_channels> channels{};

@@ -84,8 +84,9 @@ void voice_update_pass() {
                 gf1_write8(gf1::voice_control, gf1::voice_stop);
             }
         } else if (c.trigger == trigger_sample) {
-            // The same sample again without a note changes nothing, a pending
-            // offset included: the offset is dropped by the start pass.
+            // The same sample again without a note changes nothing.
+            // Quirk kept on purpose: a pending 9xx offset is dropped too (the
+            // start pass clears it), where 9xx alone would jump.
             if (changed) {
                 uint16_t rel = carried_position(c);
                 if (c.start_offset == 0) c.start_offset = rel;
