@@ -8,9 +8,6 @@
 #include "vga.h"
 #include "vga_access.h"
 
-extern uint8_t frame_colours[48];
-void fade_frame_out_step();
-
 namespace {
 
 using namespace player;
