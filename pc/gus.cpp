@@ -70,7 +70,7 @@ uint16_t address_low(uint32_t a) {
 
 }  // namespace
 
-Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), dram_(dram_size, 0), block_(block_frames * 2) {
+Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), block_(block_frames * 2) {
     m_.map_ports(uint16_t(base_ + mix_control_port), 1, this);
     m_.map_ports(uint16_t(base_ + irq_status_port), 1, this);
     m_.map_ports(uint16_t(base_ + voice_select_port), 4, this);

@@ -26,6 +26,7 @@ class Dos;
 class SoundOutput;
 class EventLog;
 class Host;
+class Gus;
 
 // A device that answers on I/O ports. 16-bit accesses split into two byte
 // accesses (low byte at the port, high byte at port + 1) unless overridden.
@@ -77,6 +78,10 @@ public:
     static Machine* current_or_null() { return current_; }
 
     const MachineConfig& config() const { return config_; }
+    // Back to power-on where it stands, without new memory: memory, clock, schedule,
+    // processor, handlers and every device as the constructor leaves them; devices
+    // and ports added from outside are gone. From the main flow, with no program running.
+    void reset();
 
     // ---- Time and events ----
     uint64_t now() const { return now_; }
@@ -161,6 +166,7 @@ public:
     void add_device(std::shared_ptr<void> device) { extra_devices_.push_back(std::move(device)); }
 
 private:
+    void power_on();
     struct HandlerEntry {
         Handler handler;
         int owner;
@@ -200,6 +206,7 @@ private:
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<EventLog> log_;
     std::vector<std::shared_ptr<void>> extra_devices_;
+    std::unique_ptr<Gus> gus_;
     Machine* previous_current_ = nullptr;
     static Machine* current_;   // defined in libpc: one machine for every image
     [[noreturn]] static void no_machine();
