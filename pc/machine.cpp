@@ -1,7 +1,7 @@
 #include "machine.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -94,7 +94,7 @@ void Machine::reset() {
     power_off_.store(false);
     power_off_reason_.clear();
     power_off_status_ = 0;
-    std::fill(memory_.begin(), memory_.end(), 0);
+    std::memset(memory_.data(), 0, memory_.size());
     ports_.fill(nullptr);
     main_if_ = true;
     contexts_.clear();
