@@ -104,7 +104,7 @@ void position_jump(channel&, uint8_t xx) {
 void set_volume(channel& c, uint8_t xx) { c.volume = clamp_volume(xx); }
 
 // Nibbles as decimal digits; rows past 63 give 63.
-// Quirk kept on purpose: the digits A-F count 10-15, not as invalid.
+// Quirk kept on purpose: the digits A-F count as 10 to 15 (D1A breaks to row 20).
 void pattern_break(channel&, uint8_t xy) {
     state.row = 63;
     int r = 10 * (xy >> 4) + (xy & 0x0F);

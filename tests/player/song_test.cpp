@@ -246,4 +246,36 @@ TEST_F(WalkTest, RowTicksEverySpeedTicks) {
     }
 }
 
+// After a song has played: every field 0 but channel_count 4 and master_volume
+// 64, and the launcher's `master_volume` still the state's own word.
+TEST_F(WalkTest, StateResetGivesTheValuesAtProgramStart) {
+    b.song_length = 2;
+    b.cell(0, 0, 2, 1, 428, 0xC, 0x20);
+    b.sample(1).length_words = 100;
+    walk(70);
+    // What the timer interrupt would have left.
+    set_tick_rate(50);
+    state.tick_accum = 1;
+    state.phase = 2;
+    state.bios_chain_count = 3;
+    state.master_volume = 3;
+    ASSERT_NE(state.channels[2].volume, 0);
+    ASSERT_NE(state.pattern_seg, 0);
+    state_reset();
+    EXPECT_EQ(state.channel_count, 4);
+    EXPECT_EQ(master_volume, 64);
+    EXPECT_EQ(state.gus_base, 0);
+    EXPECT_EQ(state.freq_table[428], 0);
+    EXPECT_EQ(state.mod_header[1080], 0);
+    EXPECT_EQ(state.sample_table.length[0], 0);
+    EXPECT_EQ(state.load_error, load_ok);
+    EXPECT_EQ(state.channels[2].volume, 0);
+    EXPECT_EQ(state.channels[2].sample_start + state.channels[2].period + state.channels[2].trigger, 0u);
+    EXPECT_EQ(state.speed + state.tick_countdown + state.row + state.order_pos + state.pattern_seg, 0);
+    EXPECT_EQ(state.pattern_ptr + state.tick_step + state.tick_accum, 0u);
+    EXPECT_EQ(state.order_table[0] + state.song_length + state.phase + state.bios_chain_count, 0);
+    master_volume = 10;
+    EXPECT_EQ(state.master_volume, 10);
+}
+
 }  // namespace
