@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "frame_colours.h"
+#include "launcher.h"
 #include "palette_fade.h"
 #include "player.h"
 #include "retrace_wait.h"
@@ -25,7 +26,7 @@ void fade_frame_out_step() {
 }
 
 bool music_start() {
-    player::gus_init();
+    player::gus_init(gus_base);
     player::song_reset();
     // A module that does not load leaves the card set up and silent: the show
     // goes on as without a GUS (no player, no fades, no stop).

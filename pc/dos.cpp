@@ -157,14 +157,20 @@ bool Dos::resolve(const char* name, std::string& path, uint16_t& error) const {
     return find_file(m_.config().dos_dir, name, path, error);
 }
 
+void Dos::set_memory_file(const std::string& name, const uint8_t* data, size_t size) {
+    static const uint8_t no_bytes[1] = {};
+    memory_file_ = MemoryFile{name, data ? data : no_bytes, data ? size : 0};
+}
+
 dos::Result Dos::open(const char* name, uint8_t mode) {
     uint8_t access = mode & 7;
     if (access > 2) return {true, dos::invalid_access};
+    bool in_memory = !memory_file_.name.empty() && strcasecmp(name, memory_file_.name.c_str()) == 0;
     std::string path;
     uint16_t error;
-    if (!resolve(name, path, error)) return {true, error};
+    if (!in_memory && !resolve(name, path, error)) return {true, error};
     struct stat st;
-    bool read_only = stat(path.c_str(), &st) != 0 || (st.st_mode & 0222) == 0;
+    bool read_only = in_memory || stat(path.c_str(), &st) != 0 || (st.st_mode & 0222) == 0;
     if (access != 0 && read_only) return {true, dos::access_denied};
     int handle = -1;
     for (int h = 5; h < max_handles; ++h)
@@ -173,7 +179,8 @@ dos::Result Dos::open(const char* name, uint8_t mode) {
             break;
         }
     if (handle < 0) return {true, dos::too_many_open_files};
-    FILE* f = std::fopen(path.c_str(), access == 0 ? "rb" : "r+b");
+    FILE* f = in_memory ? fmemopen(const_cast<uint8_t*>(memory_file_.data), memory_file_.size, "rb")
+                        : std::fopen(path.c_str(), access == 0 ? "rb" : "r+b");
     if (!f) return {true, dos::access_denied};
     files_[handle] = File{f, access != 0};
     return {false, uint16_t(handle)};

@@ -52,6 +52,10 @@ public:
     dos::SeekResult seek(uint16_t handle, uint8_t method, int32_t offset);
     // The host path of a plain DOS name in the current directory, or an error code.
     bool resolve(const char* name, std::string& path, uint16_t& error) const;
+    // A read-only file of the current directory whose bytes lie in host memory
+    // (the caller's, kept until its handles are closed); its name hides a file
+    // of the folder. For feeding a program many files fast, as a fuzz target does.
+    void set_memory_file(const std::string& name, const uint8_t* data, size_t size);
 
     // ---- Memory ----
     dos::AllocResult alloc(uint16_t paragraphs);
@@ -86,8 +90,15 @@ private:
     bool arena_ok() const;
     void print_char(uint8_t ch);
 
+    struct MemoryFile {
+        std::string name;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+
     Machine& m_;
     std::vector<File> files_;
+    MemoryFile memory_file_;
     std::vector<Program> running_;
     uint16_t psp_ = 0;
     int next_owner_ = 1;

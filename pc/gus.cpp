@@ -119,7 +119,7 @@ uint32_t mix_run(const uint8_t* mem, uint32_t pos, uint32_t step, float* out, si
 
 }  // namespace
 
-Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), dram_(dram_size, 0), block_(block_frames * 2) {
+Gus::Gus(Machine& m, uint16_t base) : m_(m), base_(base), block_(block_frames * 2) {
     m_.map_ports(uint16_t(base_ + mix_control_port), 1, this);
     m_.map_ports(uint16_t(base_ + irq_status_port), 1, this);
     m_.map_ports(uint16_t(base_ + voice_select_port), 4, this);

@@ -156,7 +156,7 @@ private:
     Machine& m_;
     uint16_t base_;
     std::array<Voice, voice_count> voices_{};
-    std::vector<uint8_t> dram_;
+    std::array<uint8_t, dram_size> dram_{};
 
     uint8_t voice_select_ = 0;
     uint8_t register_select_ = 0;

@@ -1,6 +1,8 @@
 #include "machine.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
 
 #include "bios.h"
@@ -18,27 +20,43 @@ namespace pc {
 
 namespace {
 constexpr uint64_t silence_period_ns = 10'000'000;
+
+// A device built in the storage it had before its reset (no new memory), or anew.
+template <class T, class... Args>
+void build(std::unique_ptr<T>& device, Args&&... args) {
+    if (device) std::construct_at(device.get(), std::forward<Args>(args)...);
+    else device = std::make_unique<T>(std::forward<Args>(args)...);
+}
+
+template <class T>
+void take_down(std::unique_ptr<T>& device) {
+    if (device) std::destroy_at(device.get());
+}
 }  // namespace
 
 Machine::Machine(MachineConfig config) : config_(std::move(config)), memory_(memory_size, 0) {
     previous_current_ = current_;
     current_ = this;
-    log_ = std::make_unique<EventLog>(*this);
-    pic_ = std::make_unique<Pic>();
+    power_on();
+}
+
+void Machine::power_on() {
+    build(log_, *this);
+    build(pic_);
     map_ports(0x20, 2, pic_.get());
-    pit_ = std::make_unique<Pit>(*this);
+    build(pit_, *this);
     map_ports(0x40, 4, pit_.get());
-    keyboard_ = std::make_unique<Keyboard>(*this);
+    build(keyboard_, *this);
     map_ports(0x60, 1, keyboard_.get());
     map_ports(0x61, 1, keyboard_.get());
-    sound_ = std::make_unique<SoundOutput>();
-    vga_ = std::make_unique<Vga>(*this);
-    video_bios_ = std::make_unique<VideoBios>(*this);
-    dos_ = std::make_unique<Dos>(*this);
+    build(sound_);
+    build(vga_, *this);
+    build(video_bios_, *this);
+    build(dos_, *this);
     install_bios_handlers(*this);
     video_bios_->set_mode(0x03, false);
     vga_->power_on();
-    if (config_.gus) install_gus(config_.gus_port);
+    if (config_.gus) build(gus_, *this, config_.gus_port);
     // Without a sound source the output is silence, kept in step with the clock.
     struct Tick {
         static void schedule(Machine& m) {
@@ -61,6 +79,35 @@ Gus& Machine::install_gus(uint16_t base) {
     gus_.reset();
     gus_ = std::make_unique<Gus>(*this, base);
     return *gus_;
+}
+
+// Every device is taken down first, while the schedule and the sound output
+// that their destructors reach are still the ones they used.
+void Machine::reset() {
+    take_down(dos_);
+    if (config_.gus) take_down(gus_);
+    else gus_.reset();   // a card put on the bus by install_gus, not part of power-on
+    take_down(video_bios_);
+    take_down(vga_);
+    take_down(sound_);
+    take_down(keyboard_);
+    take_down(pit_);
+    take_down(pic_);
+    take_down(log_);
+    scheduler_ = Scheduler();
+    now_ = 0;
+    power_off_.store(false);
+    power_off_reason_.clear();
+    power_off_status_ = 0;
+    std::memset(memory_.data(), 0, memory_.size());
+    ports_.fill(nullptr);
+    main_if_ = true;
+    contexts_.clear();
+    interrupts_taken_ = 0;
+    handlers_.clear();
+    handler_addresses_.clear();
+    owner_next_offset_.clear();
+    power_on();
 }
 
 Machine* Machine::current_ = nullptr;

@@ -78,6 +78,10 @@ public:
     static Machine* current_or_null() { return current_; }
 
     const MachineConfig& config() const { return config_; }
+    // Back to power-on where it stands, without new memory: memory, clock, schedule,
+    // processor, handlers and every device as the constructor leaves them; devices
+    // and ports added from outside are gone. From the main flow, with no program running.
+    void reset();
 
     // ---- Time and events ----
     uint64_t now() const { return now_; }
@@ -164,6 +168,7 @@ public:
     Gus& install_gus(uint16_t base);
 
 private:
+    void power_on();
     struct HandlerEntry {
         Handler handler;
         int owner;

@@ -7,12 +7,13 @@ namespace player {
 
 namespace {
 
-uint16_t freq_of(uint16_t period) { return freq_table[period]; }
+uint16_t freq_of(uint16_t period) { return state.freq_table[period]; }
 // The slide bounds of the channel's finetune row: B-3 and C-1.
 int period_min(const channel& c) { return period_table[c.finetune_row][35]; }
 int period_max(const channel& c) { return period_table[c.finetune_row][0]; }
 
-// Volume results below 0 give 0, results of 64 or more give 63.
+// Volume results below 0 give 0.
+// Quirk kept on purpose: results of 64 or more give 63, not 64.
 uint16_t clamp_volume(int v) { return uint16_t(v < 0 ? 0 : v >= 64 ? 63 : v); }
 
 // Toward target_period by s, never past it.
@@ -51,9 +52,12 @@ void no_action(channel&, uint8_t) {}
 
 namespace on_row {
 
-// The base note is the note of the current period in finetune row 0, so a
-// sample of negative finetune arpeggiates from a semitone below what it plays.
-// Notes past B-3 give B-3. The row tick sounds the frequency the row step left.
+// Notes past B-3 give B-3.
+// Quirk kept on purpose: the base note is the note of the current period in
+// finetune row 0, so a sample of negative finetune arpeggiates from a semitone
+// below what it plays.
+// Quirk kept on purpose: the row tick sounds the frequency the row step left,
+// not the base note.
 void arpeggio(channel& c, uint8_t xy) {
     const uint16_t* periods = period_table[c.finetune_row];
     int n = note_of(c.period);
@@ -92,46 +96,44 @@ void sample_offset(channel& c, uint8_t xx) {
 // The row is played to its end; the next row tick starts entry xx (or restarts
 // when xx is past the song).
 void position_jump(channel&, uint8_t xx) {
-    order_pos = xx;
-    row = 63;
+    state.order_pos = xx;
+    state.row = 63;
 }
 
-void set_volume(channel& c, uint8_t xx) { c.volume = xx >= 64 ? 63 : xx; }
+// Quirk kept on purpose: 64 or more gives 63, not 64.
+void set_volume(channel& c, uint8_t xx) { c.volume = clamp_volume(xx); }
 
-// Nibbles as decimal digits (A-F count 10-15); rows past 63 give 63.
+// Nibbles as decimal digits; rows past 63 give 63.
+// Quirk kept on purpose: the digits A-F count as 10 to 15 (D1A breaks to row 20).
 void pattern_break(channel&, uint8_t xy) {
-    row = 63;
+    state.row = 63;
     int r = 10 * (xy >> 4) + (xy & 0x0F);
-    break_row = uint16_t(r > 63 ? 63 : r);
+    state.break_row = uint16_t(r > 63 ? 63 : r);
 }
 
 // 01h-1Fh: speed, for this row already. 20h-FFh: a tempo in beats a minute,
-// floor(2 x xx / 5) ticks a second, the fraction dropped (7Dh-7Fh all give 50).
+// floor(2 x xx / 5) ticks a second.
+// Quirk kept on purpose: the fraction is dropped (7Dh-7Fh all give 50).
 void set_speed(channel&, uint8_t xx) {
     if (xx == 0) return;
     if (xx < 0x20) {
-        speed = xx;
-        tick_countdown = xx;
+        state.speed = xx;
+        state.tick_countdown = xx;
     } else {
         set_tick_rate(uint16_t(2 * xx / 5));
     }
 }
 
-void fine_portamento_up(channel& c, uint8_t x) {
-    int p = c.period - x;
-    c.period = uint16_t(p >= period_min(c) ? p : period_min(c));
-    c.freq = freq_of(c.period);
-}
+// The fine variants: their plain effect's step, once, on the row tick.
+void fine_portamento_up(channel& c, uint8_t x) { on_tick::portamento_up(c, x); }
 
-void fine_portamento_down(channel& c, uint8_t x) {
-    int p = c.period + x;
-    c.period = uint16_t(p <= period_max(c) ? p : period_max(c));
-    c.freq = freq_of(c.period);
-}
+void fine_portamento_down(channel& c, uint8_t x) { on_tick::portamento_down(c, x); }
 
-void fine_volume_up(channel& c, uint8_t x) { c.volume = uint16_t(c.volume + x > 63 ? 63 : c.volume + x); }
+// The volume slide up by x (a parameter x0).
+void fine_volume_up(channel& c, uint8_t x) { on_tick::volume_slide(c, uint8_t(x << 4)); }
 
-void fine_volume_down(channel& c, uint8_t x) { c.volume = uint16_t(c.volume < x ? 0 : c.volume - x); }
+// The volume slide down by x (a parameter 0x).
+void fine_volume_down(channel& c, uint8_t x) { on_tick::volume_slide(c, x); }
 
 }  // namespace on_row
 

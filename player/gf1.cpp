@@ -4,7 +4,7 @@
 namespace player {
 
 namespace {
-uint16_t port(uint16_t offset) { return uint16_t(gus_base + offset); }
+uint16_t port(uint16_t offset) { return uint16_t(state.gus_base + offset); }
 }  // namespace
 
 void gf1_voice(uint8_t v) { pc::outb(port(gf1::voice_select), v); }

@@ -3,8 +3,6 @@
 
 namespace player {
 
-std::array<uint16_t, freq_table_size> freq_table{};
-
 // GF1 volume words (exponent 15-12, mantissa 11-4) by scaled channel volume;
 // entry 0 is the silence level.
 const std::array<uint16_t, 64> volume_table = {
@@ -28,8 +26,9 @@ uint16_t freq_of_period(uint16_t p) {
     return uint16_t(q);
 }
 
-void gus_init() {
-    for (uint16_t p = 108; p <= 908; ++p) freq_table[p] = freq_of_period(p);
+void gus_init(uint16_t gus_base) {
+    state.gus_base = gus_base;
+    for (uint16_t p = 108; p <= 908; ++p) state.freq_table[p] = freq_of_period(p);
 
     gf1_write8(gf1::reset, 0x00);   // reset
     gf1_delay();
@@ -38,15 +37,15 @@ void gus_init() {
     gf1_write8(gf1::dma_control, 0x00);
     gf1_write8(gf1::timer_control, 0x00);
     gf1_write8(gf1::sampling_control, 0x00);
-    gf1_write8(gf1::active_voices, 0xC0 | (20 - 1));
+    gf1_write8(gf1::active_voices, uint8_t(0xC0 | (player_voices - 1)));
 
     // Pending DMA, sampling and voice interrupts are cleared by reading.
-    (void)pc::inb(uint16_t(gus_base + gf1::irq_status));
+    (void)pc::inb(uint16_t(state.gus_base + gf1::irq_status));
     (void)gf1_read8(gf1::dma_control);
     (void)gf1_read8(gf1::sampling_control);
     (void)gf1_read8(gf1::irq_source);
 
-    for (int v = 31; v >= 0; --v) {
+    for (int v = card_voices - 1; v >= 0; --v) {
         gf1_voice(uint8_t(v));
         gf1_write8(gf1::voice_control, gf1::voice_stop);
         gf1_write8(gf1::volume_control, gf1::ramp_stop);
@@ -57,8 +56,8 @@ void gus_init() {
 
     gf1_write8(gf1::reset, 0x07);   // run, DAC on, card interrupt on
 
-    for (uint8_t v = 0; v < 20; ++v) {
-        gf1_voice(v);
+    for (int v = 0; v < player_voices; ++v) {
+        gf1_voice(uint8_t(v));
         gf1_write8(gf1::ramp_rate, 0x3F);   // step 63 at the fastest update rate
         gf1_write16(gf1::current_volume, volume_table[0]);
     }

@@ -5,33 +5,31 @@
 
 namespace player {
 
-uint32_t tick_accum = 0;
-uint16_t phase = 0;
-uint16_t bios_chain_count = 0;
-
 // The machine never runs a handler twice at once, and the work of one
 // interrupt ends well within a timer period: no guard against re-entry.
 void player_irq() {
     pc::outb(0x20, 0x20);   // end of interrupt
     pc::sti();
-    ++phase;
-    uint32_t before = tick_accum;
-    tick_accum += tick_step;
-    if (tick_accum < before) {   // carry out of bit 31: a tick
-        phase = 0;
+    ++state.phase;
+    uint32_t before = state.tick_accum;
+    state.tick_accum += state.tick_step;
+    if (state.tick_accum < before) {   // carry out of bit 31: a tick
+        state.phase = 0;
         player_tick();
-    } else if (phase == 4) {
+    } else if (state.phase == 4) {
         ramp_down_pass();
-    } else if (phase == 5) {
+    } else if (state.phase == 5) {
         voice_update_pass();
         voice_start_pass();
     }
-    if (--bios_chain_count == 0) {
-        bios_chain_count = bios_chain_period;
+    // Quirk kept on purpose: every 55th of 1000.15 interrupts a second is 0.12 %
+    // fewer than the BIOS's 18.2 a second, so the DOS clock falls behind.
+    if (--state.bios_chain_count == 0) {
+        state.bios_chain_count = bios_chain_period;
         // The previous handler runs as if the interrupt had come to it: with
         // interrupts disabled, and it returns from the interrupt itself.
         pc::cli();
-        pc::jump_far(old_timer_vector);
+        pc::jump_far(state.old_timer_vector);
     }
 }
 

@@ -6,12 +6,6 @@
 
 namespace player {
 
-uint16_t mod_handle = 0;
-std::array<uint8_t, mod::header_size_31> mod_header{};
-uint8_t mod_31_samples = 0;
-SampleTable sample_table{};
-uint16_t load_error = 0;
-
 const std::array<Signature, 5> mod_signatures = {{
     {{'M', '.', 'K', '.'}, 4},
     {{'F', 'L', 'T', '4'}, 4},
@@ -40,22 +34,22 @@ bool dos_free(uint16_t segment) { return pc::dos::free(segment).carry; }
 bool file_open(const char* name) {
     pc::dos::Result r = pc::dos::open(name, 0);   // read only
     if (r.carry) {
-        load_error = 1;
+        state.load_error = load_cannot_open;
         return true;
     }
-    mod_handle = r.ax;
+    state.mod_handle = r.ax;
     return false;
 }
 
-bool file_read(uint16_t count, void* destination) { return pc::dos::read(mod_handle, destination, count).carry; }
+bool file_read(uint16_t count, void* destination) { return pc::dos::read(state.mod_handle, destination, count).carry; }
 
 bool file_read(uint16_t count, pc::FarPtr destination) {
-    return pc::dos::read_far(mod_handle, destination, count).carry;
+    return pc::dos::read_far(state.mod_handle, destination, count).carry;
 }
 
-bool file_close() { return pc::dos::close(mod_handle).carry; }
+bool file_close() { return pc::dos::close(state.mod_handle).carry; }
 
-bool file_rewind() { return pc::dos::seek(mod_handle, 0, 0).carry; }
+bool file_rewind() { return pc::dos::seek(state.mod_handle, 0, 0).carry; }
 
 // ---- Loading ----
 
@@ -65,7 +59,7 @@ constexpr uint16_t staging_paragraphs = 4096;   // 64 KB
 constexpr uint32_t window = 0x10000;
 constexpr uint16_t window_paragraphs = 0x1000;
 
-uint16_t word_at(uint32_t offset) { return uint16_t(mod_header[offset] << 8 | mod_header[offset + 1]); }
+uint16_t word_at(uint32_t offset) { return uint16_t(state.mod_header[offset] << 8 | state.mod_header[offset + 1]); }
 
 // Clears `bytes` of real memory from seg:0, 64 KB window by window.
 void clear_block(uint16_t seg, uint32_t bytes) {
@@ -85,8 +79,8 @@ void skip_bytes(uint16_t staging_seg, uint32_t bytes) {
 }
 
 void set_pans() {
-    int pan_row = channel_count / 2 - 2;
-    for (int v = 0; v < channel_count; ++v) {
+    int pan_row = state.channel_count / 2 - 2;
+    for (int v = 0; v < state.channel_count; ++v) {
         gf1_voice(uint8_t(v));
         gf1_write8(gf1::pan, pan_table[pan_row][v]);
     }
@@ -94,7 +88,7 @@ void set_pans() {
 
 // One sample record: its data from the file into DRAM at `upload`, its entries.
 void load_sample(int i, uint16_t record, uint16_t staging_seg, uint32_t& upload) {
-    sample_table.length[i] = 0;
+    state.sample_table.length[i] = 0;
     uint16_t words = word_at(record + mod::record_length);
     uint32_t file_bytes = uint32_t(words) * 2;
     // A length word of 8000h or more announces 64 KB of data or more, which the
@@ -109,8 +103,8 @@ void load_sample(int i, uint16_t record, uint16_t staging_seg, uint32_t& upload)
         // A sample that would pass the end of the card's 1 MB stays empty: its
         // data are read and dropped, and the later samples are tried in turn.
         if (upload + n + 1 <= dram_size) {
-            sample_table.length[i] = uint16_t(n);
-            sample_table.dram_start[i] = upload;
+            state.sample_table.length[i] = uint16_t(n);
+            state.sample_table.dram_start[i] = upload;
             for (uint32_t j = 0; j < n; ++j) gf1_poke(upload + j, staging[j]);
             // The last byte once more, for the interpolation past the end.
             gf1_poke(upload + n, staging[n - 1]);
@@ -121,16 +115,16 @@ void load_sample(int i, uint16_t record, uint16_t staging_seg, uint32_t& upload)
         // 1 or 2 words: too short to play; their bytes are passed over.
         skip_bytes(staging_seg, file_bytes);
     }
-    sample_table.finetune[i] = mod_header[record + mod::record_finetune];
-    sample_table.default_volume[i] = mod_header[record + mod::record_volume];
+    state.sample_table.finetune[i] = state.mod_header[record + mod::record_finetune];
+    state.sample_table.default_volume[i] = state.mod_header[record + mod::record_volume];
 
     uint32_t s = word_at(record + mod::record_loop_start);
     uint32_t l = word_at(record + mod::record_loop_length);
-    if (mod_31_samples) {
+    if (state.mod_31_samples) {
         s *= 2;
         l *= 2;
     }
-    uint32_t length = sample_table.length[i];
+    uint32_t length = state.sample_table.length[i];
     // Worked out beyond 16 bits, so that a huge loop cannot wrap back into the
     // sample. A loop that starts at or past the end gives no loop.
     if (s + l > length) {
@@ -141,8 +135,8 @@ void load_sample(int i, uint16_t record, uint16_t staging_seg, uint32_t& upload)
             l = 0;
         }
     }
-    sample_table.loop_length[i] = uint16_t(l);
-    sample_table.loop_start[i] = uint16_t(s);
+    state.sample_table.loop_length[i] = uint16_t(l);
+    state.sample_table.loop_start[i] = uint16_t(s);
 }
 
 // The pattern block and the samples; false when DOS refuses a block.
@@ -151,25 +145,25 @@ bool read_patterns_and_samples() {
     // 256 patterns, not for none, so that every order entry names a pattern of
     // the block.
     uint32_t patterns = 0;
-    for (uint8_t p : order_table)
+    for (uint8_t p : state.order_table)
         if (p > patterns) patterns = p;
     patterns += 1;
-    uint32_t size = patterns * 256 * channel_count;
-    if (dos_alloc(uint16_t(size / 16), pattern_seg)) return false;
+    uint32_t size = patterns * 256 * state.channel_count;
+    if (dos_alloc(uint16_t(size / 16), state.pattern_seg)) return false;
     // Patterns that a file ending early does not hold play as empty rows.
-    clear_block(pattern_seg, size);
+    clear_block(state.pattern_seg, size);
     uint32_t whole = size / window;
     for (uint32_t k = 0; k < whole; ++k) {
-        uint16_t seg = uint16_t(pattern_seg + k * window_paragraphs);
+        uint16_t seg = uint16_t(state.pattern_seg + k * window_paragraphs);
         file_read(0xFFFF, pc::FarPtr{0, seg});
         file_read(1, pc::FarPtr{0xFFFF, seg});
     }
-    file_read(uint16_t(size % window), pc::FarPtr{0, uint16_t(pattern_seg + whole * window_paragraphs)});
+    file_read(uint16_t(size % window), pc::FarPtr{0, uint16_t(state.pattern_seg + whole * window_paragraphs)});
 
     // The pattern block stays allocated and read if this fails.
     uint16_t staging_seg = 0;
     if (dos_alloc(staging_paragraphs, staging_seg)) return false;
-    int samples = mod_31_samples ? 31 : 15;
+    int samples = state.mod_31_samples ? 31 : 15;
     uint32_t upload = 0;
     for (int i = 0; i < samples; ++i)
         load_sample(i, uint16_t(mod::first_record + mod::record_size * i), staging_seg, upload);
@@ -180,44 +174,44 @@ bool read_patterns_and_samples() {
 }  // namespace
 
 bool mod_read() {
-    mod_header.fill(0);   // a short file leaves zeros, not an earlier file's bytes
-    file_read(mod::header_size_31, mod_header.data());
-    channel_count = 4;
+    state.mod_header.fill(0);   // a short file leaves zeros, not an earlier file's bytes
+    file_read(mod::header_size_31, state.mod_header.data());
+    state.channel_count = 4;
 
     uint16_t orders = mod::orders_15;
-    mod_31_samples = 0;
+    state.mod_31_samples = 0;
     for (const Signature& sig : mod_signatures) {
-        if (std::memcmp(&mod_header[mod::signature_offset], sig.text, 4) == 0) {
-            mod_31_samples = 1;
-            channel_count = sig.channels;
+        if (std::memcmp(&state.mod_header[mod::signature_offset], sig.text, 4) == 0) {
+            state.mod_31_samples = 1;
+            state.channel_count = sig.channels;
             orders = mod::orders_31;
             break;
         }
     }
-    if (!mod_31_samples) {
+    if (!state.mod_31_samples) {
         // No signature: a 15-sample module, whose patterns start at offset 600.
         file_rewind();
-        mod_header.fill(0);
-        file_read(mod::header_size_15, mod_header.data());
+        state.mod_header.fill(0);
+        file_read(mod::header_size_15, state.mod_header.data());
     }
 
     // A song length above 128 would walk past the order table: 128 entries play.
-    song_length = mod_header[orders - 2] > 128 ? 128 : mod_header[orders - 2];
-    restart_pos = mod_header[orders - 1];
-    std::memcpy(order_table.data(), &mod_header[orders], order_table.size());
+    state.song_length = state.mod_header[orders - 2] > 128 ? 128 : state.mod_header[orders - 2];
+    state.restart_pos = state.mod_header[orders - 1];
+    std::memcpy(state.order_table.data(), &state.mod_header[orders], state.order_table.size());
 
     bool ok = read_patterns_and_samples();
-    load_error = ok ? 0 : 3;
+    state.load_error = ok ? load_ok : load_no_memory;
     set_pans();   // after a refused block too
     return ok;
 }
 
 LoadResult mod_load(const char* name) {
-    if (file_open(name)) return {false, load_error};
+    if (file_open(name)) return {false, state.load_error};
     bool ok = mod_read();
     // The file is closed after a failed read too, so that no handle stays open.
     file_close();
-    return {ok, load_error};
+    return {ok, state.load_error};
 }
 
 }  // namespace player

@@ -5,20 +5,20 @@
 #include <atomic>
 #include <cstdint>
 
-// Base port of the card (210h to 260h). The launcher's variable: 200h until its
-// dialogue adds the port key. The player defines it in an object of its own, so
-// a definition in the launcher (same name and type) takes its place.
-extern uint16_t gus_base;
-
 namespace player {
 
-// Computes `freq_table`, resets the GF1 and stops all voices.
-void gus_init();
+// Sets up the card at base port `gus_base` (210h to 260h), which the player
+// uses from then on: computes `freq_table`, resets the GF1 and stops all voices.
+void gus_init(uint16_t gus_base);
 // Puts the song position at its start.
 void song_reset();
 
-// The outcome of `mod_load`: `error` is `load_error` (0 loaded, 1 the file
-// cannot be opened, 3 not enough DOS memory).
+// Values of `load_error`.
+constexpr uint16_t load_ok = 0;
+constexpr uint16_t load_cannot_open = 1;
+constexpr uint16_t load_no_memory = 3;   // for the pattern block or the staging buffer
+
+// The outcome of `mod_load`: `error` is `load_error`.
 struct LoadResult {
     bool ok;
     uint16_t error;
@@ -32,8 +32,7 @@ void player_start();
 void player_stop();
 
 // Global volume 0 to 64, written whole by the launcher's fades and read by the
-// timer interrupt.
-extern std::atomic<uint16_t> master_volume;
-extern uint16_t load_error;
+// timer interrupt: the player state's `master_volume`.
+extern std::atomic<uint16_t>& master_volume;
 
 }  // namespace player

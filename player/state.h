@@ -1,6 +1,6 @@
 // The player's working state and tables: GF1 access, the card's tables, the
-// module as loaded, the channel records, the song globals, the pitch tables,
-// the tick clock and the routines of the timer interrupt.
+// module layout, the channel records, the state object with every variable of
+// the player, the pitch tables and the routines of the timer interrupt.
 #pragma once
 
 #include <array>
@@ -13,10 +13,10 @@
 
 namespace player {
 
-// ---- GF1 synthesizer access (ports at gus_base) ----
+// ---- GF1 synthesizer access (ports at state.gus_base) ----
 
 namespace gf1 {
-// Port offsets from gus_base.
+// Port offsets from the base port.
 constexpr uint16_t mix_control = 0x000;
 constexpr uint16_t irq_status = 0x006;
 constexpr uint16_t voice_select = 0x102;
@@ -71,8 +71,12 @@ void gf1_poke(uint32_t a, uint8_t b);
 
 // ---- Card set-up and GF1 tables ----
 
-constexpr int freq_table_size = 909;   // periods 0 to 908
-extern std::array<uint16_t, freq_table_size> freq_table;
+// The card's 32 voices; the player makes 20 of them active (30870 Hz output)
+// and sets up and stops those 20 whatever the module's channel count.
+constexpr int card_voices = 32;
+constexpr int player_voices = 20;
+
+constexpr int freq_table_size = 909;   // periods 0 to 908 (`freq_table`)
 extern const std::array<uint16_t, 64> volume_table;
 // The frequency word of period p (108 to 908); gus_init stores it in freq_table.
 uint16_t freq_of_period(uint16_t p);
@@ -87,10 +91,6 @@ extern const std::array<Signature, 5> mod_signatures;
 
 // ---- Module loader ----
 
-extern uint16_t mod_handle;
-extern std::array<uint8_t, mod::header_size_31> mod_header;
-extern uint8_t mod_31_samples;
-
 // Six parallel tables, entry i - 1 for sample number i.
 struct SampleTable {
     uint32_t dram_start[31];
@@ -100,7 +100,6 @@ struct SampleTable {
     uint16_t loop_start[31];
     uint16_t loop_length[31];
 };
-extern SampleTable sample_table;
 extern const uint8_t pan_table[3][16];
 
 // The card's sample memory: 1 MB.
@@ -115,7 +114,7 @@ bool file_read(uint16_t count, pc::FarPtr destination);
 bool file_close();
 bool file_rewind();
 
-// Reads the open module; false when DOS refuses a memory block (load_error 3).
+// Reads the open module; false when DOS refuses a memory block (load_no_memory).
 bool mod_read();
 
 // ---- Channel and song state ----
@@ -153,24 +152,55 @@ constexpr uint16_t trigger_sample = 1;
 constexpr uint16_t trigger_note = 2;
 
 constexpr int max_channels = 8;
-extern std::array<channel, max_channels> channels;
 
-extern uint16_t channel_count;
-extern uint16_t speed;
-extern uint16_t tick_countdown;
-extern uint32_t tick_step;
-extern uint16_t row;
-extern uint16_t order_pos;
-extern uint16_t break_row;
-extern uint8_t song_length;
-extern uint8_t restart_pos;
-extern std::array<uint8_t, 128> order_table;
-extern uint16_t pattern_seg;
-// Byte position in the pattern block of channel 0's cell of the next row.
-extern uint32_t pattern_ptr;
-// The song position whose pattern is playing, set at every pattern start
-// (kept for display; the song walk does not read it).
-extern uint16_t playing_pos;
+// ---- The player's state ----
+
+// Every variable of the player, each with its value at program start. The
+// program has one such object, `state`; state_reset puts it back to these values.
+struct State {
+    // The card's base port, as gus_init was given it.
+    uint16_t gus_base = 0;
+    // GF1 frequency words by period; gus_init fills 108 to 908.
+    std::array<uint16_t, freq_table_size> freq_table{};
+
+    // The module loader's.
+    uint16_t mod_handle = 0;
+    std::array<uint8_t, mod::header_size_31> mod_header{};
+    uint8_t mod_31_samples = 0;
+    SampleTable sample_table{};
+    uint16_t load_error = load_ok;
+
+    // The channel records and the song.
+    std::array<channel, max_channels> channels{};
+    uint16_t channel_count = 4;
+    uint16_t speed = 0;
+    uint16_t tick_countdown = 0;
+    uint32_t tick_step = 0;
+    uint16_t row = 0;
+    uint16_t order_pos = 0;
+    uint16_t break_row = 0;
+    uint8_t song_length = 0;
+    uint8_t restart_pos = 0;
+    std::array<uint8_t, 128> order_table{};
+    uint16_t pattern_seg = 0;
+    // Byte position in the pattern block of channel 0's cell of the next row.
+    uint32_t pattern_ptr = 0;
+    // The song position whose pattern is playing, set at every pattern start
+    // (kept for display; the song walk does not read it).
+    uint16_t playing_pos = 0;
+    // Written whole by the launcher's fades, read by the timer interrupt.
+    std::atomic<uint16_t> master_volume{64};
+
+    // The timer interrupt's.
+    pc::FarPtr old_timer_vector{};
+    uint32_t tick_accum = 0;
+    uint16_t phase = 0;
+    uint16_t bios_chain_count = 0;
+};
+extern State state;
+// Puts every variable of the player back to its value at program start (for
+// the tests and the fuzz target, which play many modules in one process).
+void state_reset();
 
 void set_tick_rate(uint16_t t);
 
@@ -185,10 +215,6 @@ uint8_t note_of(uint16_t period);
 
 // ---- Player start, stop, interrupt and tick clock ----
 
-extern pc::FarPtr old_timer_vector;
-extern uint32_t tick_accum;
-extern uint16_t phase;
-extern uint16_t bios_chain_count;
 constexpr uint16_t bios_chain_period = 55;
 
 void player_irq();

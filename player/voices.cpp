@@ -33,7 +33,7 @@ uint16_t carried_position(const channel& c) {
     uint16_t h = gf1_read16(gf1::read_address_high);
     uint16_t l = gf1_read16(gf1::read_address_low);
     uint16_t pos = uint16_t(h << 7 | ((l >> 9) & 0x7F));
-    uint16_t rel = uint16_t(pos - uint16_t(sample_table.dram_start[c.prev_sample - 1]));
+    uint16_t rel = uint16_t(pos - uint16_t(state.sample_table.dram_start[c.prev_sample - 1]));
     // An empty new sample (play_end 0) has no last byte: its start.
     if (rel >= c.play_end) rel = c.play_end ? uint16_t(c.play_end - 1) : 0;
     return rel;
@@ -44,15 +44,15 @@ uint16_t carried_position(const channel& c) {
 // The volume word for channel volume v at the master volume, rounded to the
 // nearest 64th, halves up.
 uint16_t output_level(uint16_t v) {
-    uint32_t m = master_volume.load(std::memory_order_relaxed);
+    uint32_t m = state.master_volume.load(std::memory_order_relaxed);
     // Kept to the table: the fades stay within 0 to 64, the channels within 0 to 63.
     uint32_t i = (uint32_t(v) * (m > 64 ? 64 : m) + 32) >> 6;
     return volume_table[i > 63 ? 63 : i];
 }
 
 void ramp_down_pass() {
-    for (int n = 0; n < channel_count; ++n) {
-        channel& c = channels[n];
+    for (int n = 0; n < state.channel_count; ++n) {
+        channel& c = state.channels[n];
         gf1_voice(uint8_t(n));
         if (!position_moves(c)) continue;
         uint16_t level = output_level(c.old_volume);
@@ -69,8 +69,8 @@ void ramp_down_pass() {
 }
 
 void voice_update_pass() {
-    for (int n = 0; n < channel_count; ++n) {
-        channel& c = channels[n];
+    for (int n = 0; n < state.channel_count; ++n) {
+        channel& c = state.channels[n];
         gf1_voice(uint8_t(n));
         bool changed = c.sample != c.prev_sample;
         if (c.trigger == trigger_note) {
@@ -84,8 +84,9 @@ void voice_update_pass() {
                 gf1_write8(gf1::voice_control, gf1::voice_stop);
             }
         } else if (c.trigger == trigger_sample) {
-            // The same sample again without a note changes nothing, a pending
-            // offset included: the offset is dropped by the start pass.
+            // The same sample again without a note changes nothing.
+            // Quirk kept on purpose: a pending 9xx offset is dropped too (the
+            // start pass clears it), where 9xx alone would jump.
             if (changed) {
                 uint16_t rel = carried_position(c);
                 if (c.start_offset == 0) c.start_offset = rel;
@@ -117,8 +118,8 @@ void voice_update_pass() {
 }
 
 void voice_start_pass() {
-    for (int n = 0; n < channel_count; ++n) {
-        channel& c = channels[n];
+    for (int n = 0; n < state.channel_count; ++n) {
+        channel& c = state.channels[n];
         gf1_voice(uint8_t(n));
         if (c.trigger == trigger_note) {
             gf1_write8(gf1::voice_control, uint8_t(c.voice_mode));

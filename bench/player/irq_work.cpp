@@ -24,26 +24,24 @@
 #include "machine.h"
 #include "sound_output.h"
 #include "state.h"
-#include "state_reset.h"
 
 namespace {
 
 // The time of every player_irq call over `count` timer periods.
 std::vector<uint64_t> play(const std::string& folder, uint64_t count, bool render_first) {
-    test::reset_player();
+    player::state_reset();
     pc::Machine m(pc::MachineConfig{folder, true, 0x220});
     pc::VirtualTimeHost host;
     m.set_host(&host);
     m.dos().set_echo(false);
-    gus_base = 0x220;
-    player::gus_init();
+    player::gus_init(0x220);
     player::song_reset();
     if (!player::mod_load("bench.mod").ok) std::exit(1);
     player::master_volume = 64;
     player::player_start();
     // The timer goes back to the BIOS; the bench enters player_irq itself, once
     // per timer period, and lets the machine (and the card) run in between.
-    pc::dos::set_vector(8, player::old_timer_vector);
+    pc::dos::set_vector(8, player::state.old_timer_vector);
     const uint64_t period_ns = 1193ull * 1'000'000'000ull / 1193182ull;
     std::vector<uint64_t> times;
     times.reserve(count);

@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
                 ++r;
             }
         }
-        for (int x = 0; x < 16; ++x) {
-            b.cell(2, 40 + x % 20, x % channels[v], 2, 214, 14, uint8_t(x << 4 | 2));
-        }
+        // Every E sub-effect once more, beside the others; speed 3 from the
+        // first row, so that the fuzz target's ticks play all of pattern 0.
+        for (int x = 0; x < 16; ++x) b.cell(0, 20 + x, (x + 1) % channels[v], 2, 214, 14, uint8_t(x << 4 | 2));
+        b.cell(0, 0, 1, 0, 0, 0xF, 0x03);
         b.cell(2, 63, 0, 1, 113, 0xB, 0x00);
         write(folder, "variant" + std::to_string(v) + ".mod", b);
         b.truncate_at = 1084 + 1000;
@@ -69,5 +70,15 @@ int main(int argc, char** argv) {
         b.cell(0, row, 3, 0, uint16_t(row % 2 ? 907 : 108), 0xE, uint8_t(0xC0 | row % 8));
     }
     write(folder, "pitches.mod", b);
+    // A full card: samples of FFFFh words keep their first 65534 bytes each
+    // until the card's memory is full (samples 4 to 18); 19 and 20 no longer
+    // fit, the small 21 fits the rest.
+    ModBuilder full = base_module("M.K.", 4);
+    for (int i = 4; i <= 20; ++i) full.sample(i) = {0xFFFF, 0, 64, 0, 1, {}, true};
+    full.sample(21) = {7, 0, 64, 0, 1, {}, true};
+    full.cell(0, 0, 0, 18, 428);
+    full.cell(0, 1, 1, 21, 428);
+    full.truncate_at = 1084 + 3 * 1024 + 100;
+    write(folder, "full_card.mod", full);
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the player's fuzz target with clang and runs it for SECONDS on a seed
 # corpus generated anew: fuzz/player/run.sh SECONDS
-# The build goes to $FUZZ_BUILD_DIR (default: /tmp/player-fuzz-build).
+# The build goes to $FUZZ_BUILD_DIR (default: /tmp/player-fuzz-build). Inputs
+# are a header and a few patterns (8 KB at most); the inputs that take long
+# (large samples) get less of the fuzzer's time.
 set -eu
 seconds=${1:?usage: run.sh SECONDS}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,4 +15,5 @@ cmake --build "$build" -j8 >/dev/null
 rm -rf "$build/seeds" && mkdir -p "$build/seeds" "$build/corpus"
 "$build/player_fuzz_seeds" "$build/seeds"
 cd "$build"
-exec ./player_fuzz -max_total_time="$seconds" -max_len=300000 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 corpus seeds
+exec ./player_fuzz -max_total_time="$seconds" -max_len=8192 -entropic_scale_per_exec_time=1 -timeout=20 \
+  -rss_limit_mb=4096 -print_final_stats=1 corpus seeds

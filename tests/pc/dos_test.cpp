@@ -137,6 +137,28 @@ TEST_F(DosTest, OpenRefusesNamesOutsideTheFolderAndHonoursReadOnly) {
     EXPECT_EQ(pc::dos::open("nothere", 0).ax, pc::dos::file_not_found);
 }
 
+TEST_F(DosTest, AMemoryFileIsReadOnlyAndHidesTheFolderFileOfItsName) {
+    write_file(dir + "/song.mod", "on disk");
+    const uint8_t bytes[] = {'i', 'n', ' ', 'm', 'e', 'm'};
+    m.dos().set_memory_file("song.mod", bytes, sizeof bytes);
+    pc::dos::Result h = pc::dos::open("SONG.MOD", 0);
+    ASSERT_FALSE(h.carry);
+    uint8_t buf[16] = {};
+    EXPECT_EQ(pc::dos::read(h.ax, buf, 16).ax, 6);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 6), "in mem");
+    EXPECT_EQ(pc::dos::seek(h.ax, 0, 3).position, 3u);
+    EXPECT_EQ(pc::dos::read(h.ax, buf, 16).ax, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "mem");
+    EXPECT_FALSE(pc::dos::close(h.ax).carry);
+    EXPECT_EQ(pc::dos::open("song.mod", 2).ax, pc::dos::access_denied);
+    // Without bytes it is an empty file.
+    m.dos().set_memory_file("song.mod", nullptr, 0);
+    h = pc::dos::open("song.mod", 0);
+    ASSERT_FALSE(h.carry);
+    EXPECT_EQ(pc::dos::read(h.ax, buf, 16).ax, 0);
+    EXPECT_FALSE(pc::dos::close(h.ax).carry);
+}
+
 TEST_F(DosTest, RefusedAllocationNamesTheLargestFreeBlock) {
     uint16_t largest = m.dos().largest_free();
     pc::dos::AllocResult a = pc::dos::alloc(0x1000);

@@ -1,15 +1,18 @@
 // The machine's devices against a machine in memory.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "bios.h"
 #include "dos.h"
+#include "event_log.h"
 #include "keyboard.h"
 #include "machine.h"
 #include "pc.h"
 #include "pic.h"
 #include "pit.h"
+#include "sound_output.h"
 #include "vga.h"
 
 namespace {
@@ -372,6 +375,110 @@ TEST_F(MachineTest, VectorTableHoldsRealFarPointers) {
     pc::pokew(0, 0x24, 0x1234);
     pc::pokew(0, 0x26, 0x5678);
     EXPECT_EQ(pc::dos::get_vector(9), (pc::FarPtr{0x1234, 0x5678}));
+}
+
+// ---- Reset ----
+
+constexpr uint16_t card = 0x220;
+
+// The card's DRAM byte at 1234h and voice 0's frequency, read through its ports.
+uint8_t card_dram_byte() {
+    pc::outb(card + 0x103, 0x43);
+    pc::outw(card + 0x104, 0x1234);
+    pc::outb(card + 0x103, 0x44);
+    pc::outb(card + 0x105, 0x00);
+    return pc::inb(card + 0x107);
+}
+
+uint16_t card_voice0_frequency() {
+    pc::outb(card + 0x102, 0);
+    pc::outb(card + 0x103, 0x81);
+    return pc::inw(card + 0x104);
+}
+
+// What a machine shows after 200 ms of running from where it stands.
+struct Observed {
+    std::vector<uint8_t> memory;
+    uint32_t divisor;
+    uint64_t interrupts, frames, sound_frames;
+    uint16_t largest_free;
+    uint8_t port_300, dram_byte;
+    uint16_t voice0_frequency;
+    std::vector<std::string> log;
+};
+
+Observed run_and_observe(pc::Machine& m) {
+    m.run_until(m.now() + 200'000'000);
+    return Observed{std::vector<uint8_t>(m.memory(), m.memory() + pc::Machine::memory_size),
+                    m.pit().divisor(),
+                    m.pit().interrupts(),
+                    m.vga().frames(),
+                    m.sound().frames_out(),
+                    m.dos().largest_free(),
+                    pc::inb(0x300),
+                    card_dram_byte(),
+                    card_voice0_frequency(),
+                    m.log().lines()};
+}
+
+struct Latch : pc::PortDevice {
+    uint8_t value = 0x5A;
+    uint8_t in8(uint16_t) override { return value; }
+    void out8(uint16_t, uint8_t v) override { value = v; }
+};
+
+TEST(MachineReset, GivesTheMachineAsBuilt) {
+    const pc::MachineConfig config{".", true, card};
+    pc::VirtualTimeHost host;
+    Observed built;
+    {
+        pc::Machine fresh{config};
+        fresh.set_host(&host);
+        built = run_and_observe(fresh);
+    }
+
+    pc::Machine m{config};
+    m.set_host(&host);
+    Latch latch;
+    m.map_ports(0x300, 1, &latch);
+    bool fired = false;
+    m.scheduler().at(m.now() + 100'000'000, [&] { fired = true; });
+    pc::outb(0x43, 0x36);   // the timer at 1000 Hz
+    pc::outb(0x40, 0xA9);
+    pc::outb(0x40, 0x04);
+    ASSERT_FALSE(pc::dos::alloc(0x100).carry);
+    pc::pokew(0x1000, 0, 0xBEEF);
+    pc::outb(0x3C8, 0);   // the DAC's entry 0 white
+    for (int i = 0; i < 3; ++i) pc::outb(0x3C9, 63);
+    pc::outb(card + 0x107, 0x77);   // the DRAM address is still 1234h
+    pc::outb(card + 0x103, 0x4C);   // the card running, voice 0 at frequency 1234h
+    pc::outb(card + 0x105, 0x07);
+    pc::outb(card + 0x102, 0);
+    pc::outb(card + 0x103, 0x01);
+    pc::outw(card + 0x104, 0x1234);
+    pc::outb(card, 0x01);
+    m.run_until(m.now() + 50'000'000);
+    pc::cli();
+    m.power_off("off", 4);
+
+    m.reset();
+    EXPECT_EQ(m.now(), 0u);
+    EXPECT_FALSE(m.powered_off());
+    EXPECT_TRUE(m.interrupts_enabled());
+    EXPECT_EQ(m.interrupts_taken(), 0u);
+    Observed after = run_and_observe(m);
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(after.memory == built.memory);
+    EXPECT_EQ(after.divisor, built.divisor);
+    EXPECT_EQ(after.interrupts, built.interrupts);
+    EXPECT_EQ(after.frames, built.frames);
+    EXPECT_EQ(after.sound_frames, built.sound_frames);
+    EXPECT_EQ(after.largest_free, built.largest_free);
+    EXPECT_EQ(after.port_300, 0xFF);   // the device mapped from outside is gone
+    EXPECT_EQ(after.dram_byte, 0);
+    EXPECT_EQ(after.voice0_frequency, 0);
+    EXPECT_EQ(after.log, built.log);
+    EXPECT_EQ(m.vga().dac()[0], 0);
 }
 
 }  // namespace

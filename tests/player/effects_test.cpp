@@ -7,7 +7,7 @@ namespace {
 
 using namespace player;
 
-uint16_t F(uint16_t period) { return freq_table[period]; }
+uint16_t F(uint16_t period) { return state.freq_table[period]; }
 
 struct EffectTest : test::PlayerTest {
     ModBuilder b;
@@ -15,7 +15,7 @@ struct EffectTest : test::PlayerTest {
         b.sample(1).length_words = 500;   // 1000 bytes, no loop
         b.sample(1).volume = 32;
     }
-    channel& ch(int n = 0) { return channels[n]; }
+    channel& ch(int n = 0) { return state.channels[n]; }
     // Starts the song and plays its first row tick.
     void first_row() {
         start_song(b);
@@ -473,8 +473,8 @@ TEST_F(EffectTest, PatternBreakRows) {
         fresh();
         b.cell(0, 0, 0, 0, 0, 0xD, param);
         first_row();
-        EXPECT_EQ(break_row, r) << std::hex << int(param);
-        EXPECT_EQ(row, 64);
+        EXPECT_EQ(state.break_row, r) << std::hex << int(param);
+        EXPECT_EQ(state.row, 64);
     }
 }
 
@@ -492,9 +492,9 @@ TEST_F(EffectTest, SpeedAndTempo) {
         fresh();
         b.cell(0, 0, 0, 0, 0, 0xF, c.param);
         first_row();
-        EXPECT_EQ(speed, c.speed) << std::hex << int(c.param);
-        EXPECT_EQ(tick_countdown, c.speed) << std::hex << int(c.param);
-        EXPECT_EQ(tick_step, c.step) << std::hex << int(c.param);
+        EXPECT_EQ(state.speed, c.speed) << std::hex << int(c.param);
+        EXPECT_EQ(state.tick_countdown, c.speed) << std::hex << int(c.param);
+        EXPECT_EQ(state.tick_step, c.step) << std::hex << int(c.param);
     }
 }
 

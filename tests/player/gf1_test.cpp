@@ -30,7 +30,7 @@ TEST_F(Gf1Test, OperationsAsPortAccesses) {
 }
 
 TEST_F(Gf1Test, GusInitWritesInOrder) {
-    gus_init();
+    gus_init(base);
     std::vector<std::string> expected = {
         w8(0x4C, 0x00), "delay", w8(0x4C, 0x01), "delay", w8(0x41, 0), w8(0x45, 0), w8(0x49, 0), w8(0x0E, 0xD3),
         "irqstat",      "r8 41", "r8 49",        "r8 8F",
@@ -52,24 +52,24 @@ TEST_F(Gf1Test, GusInitWritesInOrder) {
 
 TEST_F(Gf1Test, StartAndStopSwitchTheTimerTheVectorAndTheLineOut) {
     pc::FarPtr bios = pc::dos::get_vector(8);
-    channel_count = 4;
-    for (auto& c : channels) {
+    state.channel_count = 4;
+    for (auto& c : state.channels) {
         c.freq = 100;
         c.volume = 30;
     }
     song_reset();
     player_start();
     EXPECT_EQ(m.pit().divisor(), 1193u);
-    EXPECT_EQ(old_timer_vector, bios);
+    EXPECT_EQ(state.old_timer_vector, bios);
     EXPECT_EQ(pc::dos::get_vector(8), pc::code_address(player_irq));
-    EXPECT_EQ(tick_step, 0x0CCCCCCCu);
-    EXPECT_EQ(tick_accum, 0u);
-    EXPECT_EQ(phase, 20);
-    EXPECT_EQ(bios_chain_count, 55);
+    EXPECT_EQ(state.tick_step, 0x0CCCCCCCu);
+    EXPECT_EQ(state.tick_accum, 0u);
+    EXPECT_EQ(state.phase, 20);
+    EXPECT_EQ(state.bios_chain_count, 55);
     // Only the channels in use are silenced.
     for (int n = 0; n < 8; ++n) {
-        EXPECT_EQ(channels[n].freq, n < 4 ? 0 : 100) << n;
-        EXPECT_EQ(channels[n].volume, n < 4 ? 0 : 30) << n;
+        EXPECT_EQ(state.channels[n].freq, n < 4 ? 0 : 100) << n;
+        EXPECT_EQ(state.channels[n].volume, n < 4 ? 0 : 30) << n;
     }
     EXPECT_EQ(card.ops(), std::vector<std::string>{"mix=01"});
 

@@ -60,20 +60,20 @@ TEST_F(LoaderTest, SignaturesChannelsAndPatternCount) {
         b.sample(1).length_words = 8;
         b.sample(1).data = ramp_bytes(16, 0x40);
         ASSERT_TRUE(load(b).ok);
-        EXPECT_EQ(channel_count, c.channels);
-        EXPECT_EQ(mod_31_samples, c.with_31);
-        EXPECT_EQ(song_length, 3);
-        EXPECT_EQ(restart_pos, 1);
-        EXPECT_EQ(order_table[1], 5);
-        EXPECT_EQ(order_table[100], 9);
+        EXPECT_EQ(state.channel_count, c.channels);
+        EXPECT_EQ(state.mod_31_samples, c.with_31);
+        EXPECT_EQ(state.song_length, 3);
+        EXPECT_EQ(state.restart_pos, 1);
+        EXPECT_EQ(state.order_table[1], 5);
+        EXPECT_EQ(state.order_table[100], 9);
         uint32_t pattern = 256u * c.channels;
-        EXPECT_EQ(block_paragraphs(pattern_seg), 10 * pattern / 16);
-        const uint8_t* p = block(pattern_seg);
+        EXPECT_EQ(block_paragraphs(state.pattern_seg), 10 * pattern / 16);
+        const uint8_t* p = block(state.pattern_seg);
         EXPECT_EQ(p[0], 0x01);   // sample 1, period 428 (1ACh)
         EXPECT_EQ(p[1], 0xAC);
         EXPECT_EQ(p[10 * pattern - 1], 0x99);   // the last byte of pattern 9
         // The sample's data follow the last pattern.
-        EXPECT_EQ(sample_table.length[0], 16);
+        EXPECT_EQ(state.sample_table.length[0], 16);
         for (int j = 0; j < 16; ++j) EXPECT_EQ(card.dram[j], 0x40 + j) << j;
         EXPECT_EQ(card.dram[16], 0x4F);
     }
@@ -91,10 +91,10 @@ TEST_F(LoaderTest, OtherFourBytesMakeA15SampleModule) {
         b.sample(1).length_words = 3;
         b.sample(1).data = {9, 8, 7, 6, 5, 4};
         ASSERT_TRUE(load(b).ok);
-        EXPECT_EQ(mod_31_samples, 0);
-        EXPECT_EQ(channel_count, 4);
-        EXPECT_EQ(block_paragraphs(pattern_seg), 3 * 1024 / 16);
-        EXPECT_EQ(std::memcmp(block(pattern_seg) + 480, sig, 4), 0);
+        EXPECT_EQ(state.mod_31_samples, 0);
+        EXPECT_EQ(state.channel_count, 4);
+        EXPECT_EQ(block_paragraphs(state.pattern_seg), 3 * 1024 / 16);
+        EXPECT_EQ(std::memcmp(block(state.pattern_seg) + 480, sig, 4), 0);
         EXPECT_EQ(card.dram[0], 9);
         EXPECT_EQ(card.dram[5], 4);
     }
@@ -105,7 +105,7 @@ TEST_F(LoaderTest, AllOrdersZeroHoldOnePattern) {
     b.sample(1).length_words = 4;
     b.sample(1).data = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(block_paragraphs(pattern_seg), 64);
+    EXPECT_EQ(block_paragraphs(state.pattern_seg), 64);
     EXPECT_EQ(card.dram[0], 1);   // read from offset 1084 + 1024
 }
 
@@ -117,7 +117,7 @@ TEST_F(LoaderTest, LargestOrderTwoGivesThreePatternsAndSamplesAt4156) {
     std::vector<uint8_t> bytes = b.bytes();
     ASSERT_EQ(bytes[4156], 0x11);
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(block_paragraphs(pattern_seg), 192);
+    EXPECT_EQ(block_paragraphs(state.pattern_seg), 192);
     EXPECT_EQ(card.dram[0], 0x11);
 }
 
@@ -135,8 +135,8 @@ TEST_F(LoaderTest, PatternBlockReadAcross64KBWindows) {
     b.sample(1).data = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
     std::vector<uint8_t> bytes = b.bytes();
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(block_paragraphs(pattern_seg), 81920 / 16);
-    const uint8_t* p = block(pattern_seg);
+    EXPECT_EQ(block_paragraphs(state.pattern_seg), 81920 / 16);
+    const uint8_t* p = block(state.pattern_seg);
     for (uint32_t i = 0; i < 81920; ++i) ASSERT_EQ(p[i], bytes[1084 + i]) << "byte " << i;
     EXPECT_EQ(card.dram[0], 0xA1);
 }
@@ -150,17 +150,17 @@ TEST_F(LoaderTest, TwoSamplesInDramWithTheLastByteRepeated) {
     b.sample(3).length_words = 3;
     b.sample(3).data = {0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6};
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(sample_table.dram_start[0], 0u);
-    EXPECT_EQ(sample_table.length[0], 200);
-    EXPECT_EQ(sample_table.dram_start[1], 201u);
-    EXPECT_EQ(sample_table.length[1], 100);
+    EXPECT_EQ(state.sample_table.dram_start[0], 0u);
+    EXPECT_EQ(state.sample_table.length[0], 200);
+    EXPECT_EQ(state.sample_table.dram_start[1], 201u);
+    EXPECT_EQ(state.sample_table.length[1], 100);
     EXPECT_EQ(card.dram[199], 200);
     EXPECT_EQ(card.dram[200], 200);
     EXPECT_EQ(card.dram[201], 101);
     EXPECT_EQ(card.dram[300], 200);
     EXPECT_EQ(card.dram[301], 200);
     // The upload address ended at 302.
-    EXPECT_EQ(sample_table.dram_start[2], 302u);
+    EXPECT_EQ(state.sample_table.dram_start[2], 302u);
     EXPECT_EQ(card.dram[302], 0xF1);
 }
 
@@ -179,14 +179,14 @@ TEST_F(LoaderTest, ShortAndEmptySamples) {
     b.sample(4).finetune = 5;
     ASSERT_TRUE(load(b).ok);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(sample_table.length[i], 0) << i;
-        EXPECT_EQ(sample_table.dram_start[i], 0u) << i;
-        EXPECT_EQ(sample_table.loop_length[i], 0) << i;
+        EXPECT_EQ(state.sample_table.length[i], 0) << i;
+        EXPECT_EQ(state.sample_table.dram_start[i], 0u) << i;
+        EXPECT_EQ(state.sample_table.loop_length[i], 0) << i;
     }
-    EXPECT_EQ(sample_table.dram_start[3], 0u);
-    EXPECT_EQ(sample_table.length[3], 6);
-    EXPECT_EQ(sample_table.default_volume[3], 40);
-    EXPECT_EQ(sample_table.finetune[3], 5);
+    EXPECT_EQ(state.sample_table.dram_start[3], 0u);
+    EXPECT_EQ(state.sample_table.length[3], 6);
+    EXPECT_EQ(state.sample_table.default_volume[3], 40);
+    EXPECT_EQ(state.sample_table.finetune[3], 5);
     EXPECT_EQ(card.dram[0], 1);
     EXPECT_EQ(card.dram[6], 6);
 }
@@ -219,9 +219,9 @@ TEST_F(LoaderTest, LoopsDoubledShortenedOrDropped) {
         b.sample(1).loop_start = c.loop_start;
         b.sample(1).loop_length = c.loop_length;
         ASSERT_TRUE(load(b).ok);
-        EXPECT_EQ(sample_table.length[0], c.bytes);
-        EXPECT_EQ(sample_table.loop_start[0], c.start);
-        EXPECT_EQ(sample_table.loop_length[0], c.length);
+        EXPECT_EQ(state.sample_table.length[0], c.bytes);
+        EXPECT_EQ(state.sample_table.loop_start[0], c.start);
+        EXPECT_EQ(state.sample_table.loop_length[0], c.length);
     }
 }
 
@@ -251,13 +251,13 @@ TEST_F(LoaderTest, PansByChannelCount) {
 }
 
 TEST_F(LoaderTest, MissingFileFailsWithCode1AndSetsNothing) {
-    channel_count = 4;
+    state.channel_count = 4;
     LoadResult r = mod_load("absent.mod");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, 1);
-    EXPECT_EQ(load_error, 1);
+    EXPECT_EQ(state.load_error, 1);
     EXPECT_TRUE(card.ops().empty());
-    EXPECT_EQ(pattern_seg, 0);
+    EXPECT_EQ(state.pattern_seg, 0);
 }
 
 TEST_F(LoaderTest, NoMemoryForThePatternBlockFailsWithCode3) {
@@ -271,10 +271,10 @@ TEST_F(LoaderTest, NoMemoryForThePatternBlockFailsWithCode3) {
     LoadResult r = load(b, false);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, 3);
-    EXPECT_EQ(load_error, 3);
-    EXPECT_EQ(channel_count, 6);
-    EXPECT_EQ(order_table[0], 3);
-    EXPECT_EQ(sample_table.length[0], 0);
+    EXPECT_EQ(state.load_error, 3);
+    EXPECT_EQ(state.channel_count, 6);
+    EXPECT_EQ(state.order_table[0], 3);
+    EXPECT_EQ(state.sample_table.length[0], 0);
     EXPECT_EQ(card.ops(), pan_ops({1, 14, 14, 14, 1, 1}));
     // The file was closed: every handle is free again.
     for (int i = 0; i < 15; ++i) {
@@ -293,10 +293,10 @@ TEST_F(LoaderTest, NoMemoryForTheStagingBufferFailsWithCode3) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, 3);
     // The pattern block stays, read.
-    EXPECT_EQ(block_paragraphs(pattern_seg), 128);
-    EXPECT_EQ(block(pattern_seg)[1024 + 14], 0x0F);
-    EXPECT_EQ(block(pattern_seg)[1024 + 15], 0x06);
-    EXPECT_EQ(sample_table.length[0], 0);
+    EXPECT_EQ(block_paragraphs(state.pattern_seg), 128);
+    EXPECT_EQ(block(state.pattern_seg)[1024 + 14], 0x0F);
+    EXPECT_EQ(block(state.pattern_seg)[1024 + 15], 0x06);
+    EXPECT_EQ(state.sample_table.length[0], 0);
 }
 
 // ---- Files past the format's limits ----
@@ -308,8 +308,8 @@ TEST_F(LoaderTest, OrderByte255CountsAs256Patterns) {
     b.sample(1).length_words = 3;
     b.sample(1).data = {7, 7, 7, 7, 7, 7};
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(block_paragraphs(pattern_seg), 256 * 1024 / 16);
-    EXPECT_EQ(block(pattern_seg)[255 * 1024 + 2], 0x0C);
+    EXPECT_EQ(block_paragraphs(state.pattern_seg), 256 * 1024 / 16);
+    EXPECT_EQ(block(state.pattern_seg)[255 * 1024 + 2], 0x0C);
     EXPECT_EQ(card.dram[0], 7);
 }
 
@@ -324,15 +324,15 @@ TEST_F(LoaderTest, LengthWordsOf8000hOrMoreKeep65534Bytes) {
     b.sample(3).length_words = 3;
     b.sample(3).data = {0x31, 0x32, 0x33, 0x34, 0x35, 0x36};
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(sample_table.length[0], 65534);
-    EXPECT_EQ(sample_table.loop_start[0], 0xE000);
-    EXPECT_EQ(sample_table.loop_length[0], 65534 - 0xE000);
-    EXPECT_EQ(sample_table.length[1], 65534);
-    EXPECT_EQ(sample_table.dram_start[1], 65535u);
+    EXPECT_EQ(state.sample_table.length[0], 65534);
+    EXPECT_EQ(state.sample_table.loop_start[0], 0xE000);
+    EXPECT_EQ(state.sample_table.loop_length[0], 65534 - 0xE000);
+    EXPECT_EQ(state.sample_table.length[1], 65534);
+    EXPECT_EQ(state.sample_table.dram_start[1], 65535u);
     EXPECT_EQ(card.dram[65535], 0x80);
     EXPECT_EQ(card.dram[65535 + 65533], uint8_t(0x80 + 65533));
     // The third sample is read from its own place in the file.
-    EXPECT_EQ(sample_table.dram_start[2], 131070u);
+    EXPECT_EQ(state.sample_table.dram_start[2], 131070u);
     EXPECT_EQ(card.dram[131070], 0x31);
 }
 
@@ -346,14 +346,14 @@ TEST_F(LoaderTest, SamplesPastTheCardsMemoryStayEmpty) {
     b.sample(18).data = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
     ASSERT_TRUE(load(b).ok);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(sample_table.length[i], 65534) << i;
-        EXPECT_EQ(sample_table.dram_start[i], 65535u * i) << i;
+        EXPECT_EQ(state.sample_table.length[i], 65534) << i;
+        EXPECT_EQ(state.sample_table.dram_start[i], 65535u * i) << i;
     }
     EXPECT_EQ(card.dram[65535 * 15], 16);
     // 16 x 65535 = 1048560: the 17th does not fit, the 8 bytes of the 18th do.
-    EXPECT_EQ(sample_table.length[16], 0);
-    EXPECT_EQ(sample_table.length[17], 8);
-    EXPECT_EQ(sample_table.dram_start[17], 1048560u);
+    EXPECT_EQ(state.sample_table.length[16], 0);
+    EXPECT_EQ(state.sample_table.length[17], 8);
+    EXPECT_EQ(state.sample_table.dram_start[17], 1048560u);
     EXPECT_EQ(card.dram[1048560], 0x55);
 }
 
@@ -361,7 +361,7 @@ TEST_F(LoaderTest, SongLengthAbove128Plays128Entries) {
     ModBuilder b;
     b.song_length = 200;
     ASSERT_TRUE(load(b).ok);
-    EXPECT_EQ(song_length, 128);
+    EXPECT_EQ(state.song_length, 128);
 }
 
 TEST_F(LoaderTest, AFileEndingEarlyLoadsAsFarAsItGoes) {
@@ -378,20 +378,20 @@ TEST_F(LoaderTest, AFileEndingEarlyLoadsAsFarAsItGoes) {
         b.truncate_at = cut;
         LoadResult r = load(b);
         ASSERT_TRUE(r.ok);
-        const uint8_t* p = block(pattern_seg);
+        const uint8_t* p = block(state.pattern_seg);
         if (cut >= 1084) {
-            EXPECT_EQ(block_paragraphs(pattern_seg), 128);
+            EXPECT_EQ(block_paragraphs(state.pattern_seg), 128);
             EXPECT_EQ(p[0], 0x01);
             // What the file does not hold reads as empty rows.
             EXPECT_EQ(p[1024], cut >= 1084 + 1025 ? 0x01 : 0x00);
-            EXPECT_EQ(sample_table.length[0], 200);
+            EXPECT_EQ(state.sample_table.length[0], 200);
             // Sample bytes past the end of the file are silent.
             EXPECT_EQ(card.dram[0], cut > 1084 + 2048 ? 0x11 : 0x00);
             EXPECT_EQ(card.dram[199], 0x00);
         } else {
             // Too short for a signature: a 15-sample module of zeros.
-            EXPECT_EQ(mod_31_samples, 0);
-            EXPECT_EQ(song_length, 0);
+            EXPECT_EQ(state.mod_31_samples, 0);
+            EXPECT_EQ(state.song_length, 0);
         }
     }
 }

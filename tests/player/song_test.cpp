@@ -23,7 +23,7 @@ TEST_F(ClockTest, TicksPassesAndThePassOnToTheBios) {
     b.cell(0, 0, 0, 1, 428);
     b.sample(1).length_words = 100;
     start_song(b);
-    master_volume = 0;
+    state.master_volume = 0;
     player_start();
     card.clear();
     uint32_t bios_before = bios_ticks();
@@ -33,7 +33,7 @@ TEST_F(ClockTest, TicksPassesAndThePassOnToTheBios) {
         size_t before = card.log.size();
         next_interrupt();
         bool wrote = card.log.size() != before;
-        if (phase == 0) {
+        if (state.phase == 0) {
             ticks.push_back(i);
             last_tick = i;
         }
@@ -45,12 +45,12 @@ TEST_F(ClockTest, TicksPassesAndThePassOnToTheBios) {
         }
         if (i == 1) {
             // The first row tick has not come yet.
-            EXPECT_EQ(row, 64);
+            EXPECT_EQ(state.row, 64);
         }
         if (i == 21) {
-            EXPECT_EQ(row, 1);
-            EXPECT_EQ(order_pos, 1);
-            EXPECT_EQ(tick_countdown, 6);
+            EXPECT_EQ(state.row, 1);
+            EXPECT_EQ(state.order_pos, 1);
+            EXPECT_EQ(state.tick_countdown, 6);
         }
     }
     std::vector<int> expected;
@@ -65,19 +65,19 @@ TEST_F(ClockTest, ATempoChangeKeepsTheAccumulator) {
     start_song(b);
     player_start();
     int i = 0;
-    while (phase != 0) {
+    while (state.phase != 0) {
         next_interrupt();
         ++i;
     }
     ASSERT_EQ(i, 21);
-    EXPECT_EQ(tick_step, 0x03126E97u);
-    EXPECT_EQ(tick_accum, 21u * 0x0CCCCCCCu);   // modulo 2^32: 0CCCCCBCh
+    EXPECT_EQ(state.tick_step, 0x03126E97u);
+    EXPECT_EQ(state.tick_accum, 21u * 0x0CCCCCCCu);   // modulo 2^32: 0CCCCCBCh
     // The next tick comes when 0CCCCCBCh plus the new steps carries: 80
     // interrupts on, where a fresh accumulator would take 84.
     do {
         next_interrupt();
         ++i;
-    } while (phase != 0);
+    } while (state.phase != 0);
     EXPECT_EQ(i, 101);
     player_stop();
 }
@@ -100,10 +100,10 @@ struct WalkTest : test::PlayerTest {
         std::vector<Pos> out;
         while (int(out.size()) < n) {
             tick();
-            if (tick_countdown != speed) continue;
-            uint32_t at = pattern_ptr - 4u * channel_count;
-            uint32_t pattern_bytes = 256u * channel_count;
-            out.emplace_back(playing_pos, at / pattern_bytes, at % pattern_bytes / (4 * channel_count));
+            if (state.tick_countdown != state.speed) continue;
+            uint32_t at = state.pattern_ptr - 4u * state.channel_count;
+            uint32_t pattern_bytes = 256u * state.channel_count;
+            out.emplace_back(state.playing_pos, at / pattern_bytes, at % pattern_bytes / (4 * state.channel_count));
         }
         return out;
     }
@@ -114,10 +114,10 @@ TEST_F(WalkTest, FirstRowTickStartsPositionZero) {
     b.song_length = 1;
     start_song(b);
     tick();
-    EXPECT_EQ(row, 1);
-    EXPECT_EQ(order_pos, 1);
-    EXPECT_EQ(tick_countdown, 6);
-    EXPECT_EQ(pattern_ptr, 1024u + 16);
+    EXPECT_EQ(state.row, 1);
+    EXPECT_EQ(state.order_pos, 1);
+    EXPECT_EQ(state.tick_countdown, 6);
+    EXPECT_EQ(state.pattern_ptr, 1024u + 16);
 }
 
 struct RestartCase {
@@ -174,8 +174,8 @@ TEST_F(WalkTest, PatternBreakStartsTheNextPatternAtItsRow) {
         EXPECT_EQ(got[0], Pos(0, 0, 0));
         EXPECT_EQ(got[1], Pos(1, 1, 50));
         EXPECT_EQ(got[2], Pos(1, 1, 51));
-        EXPECT_EQ(pattern_ptr, 256u * channels + 52u * 4 * channels);
-        EXPECT_EQ(break_row, 0);
+        EXPECT_EQ(state.pattern_ptr, 256u * channels + 52u * 4 * channels);
+        EXPECT_EQ(state.break_row, 0);
     }
 }
 
@@ -210,19 +210,19 @@ TEST_F(WalkTest, SpeedOfTheLastChannelStandsForTheRowAlready) {
     b.cell(0, 0, 3, 0, 0, 0xF, 0x06);
     start_song(b);
     tick();
-    EXPECT_EQ(speed, 6);
-    EXPECT_EQ(tick_countdown, 6);
+    EXPECT_EQ(state.speed, 6);
+    EXPECT_EQ(state.tick_countdown, 6);
 
     fresh();
     ModBuilder c;
     c.cell(0, 0, 2, 0, 0, 0xF, 0x02);
     start_song(c);
     tick();   // row 0, speed 2 from here on
-    EXPECT_EQ(speed, 2);
+    EXPECT_EQ(state.speed, 2);
     tick();
-    EXPECT_EQ(row, 1);
+    EXPECT_EQ(state.row, 1);
     tick();   // row 1
-    EXPECT_EQ(row, 2);
+    EXPECT_EQ(state.row, 2);
 }
 
 TEST_F(WalkTest, RowTicksEverySpeedTicks) {
@@ -236,14 +236,46 @@ TEST_F(WalkTest, RowTicksEverySpeedTicks) {
         start_song(b);
         std::vector<int> row_ticks;
         for (int t = 0; t < 4 * s; ++t) {
-            uint16_t before = row;
+            uint16_t before = state.row;
             tick();
-            if (row != before) row_ticks.push_back(t);
-            EXPECT_EQ(channels[1].tick_in_row, t % s) << t;
+            if (state.row != before) row_ticks.push_back(t);
+            EXPECT_EQ(state.channels[1].tick_in_row, t % s) << t;
         }
         std::vector<int> expected = {0, s, 2 * s, 3 * s};
         EXPECT_EQ(row_ticks, expected);
     }
+}
+
+// After a song has played: every field 0 but channel_count 4 and master_volume
+// 64, and the launcher's `master_volume` still the state's own word.
+TEST_F(WalkTest, StateResetGivesTheValuesAtProgramStart) {
+    b.song_length = 2;
+    b.cell(0, 0, 2, 1, 428, 0xC, 0x20);
+    b.sample(1).length_words = 100;
+    walk(70);
+    // What the timer interrupt would have left.
+    set_tick_rate(50);
+    state.tick_accum = 1;
+    state.phase = 2;
+    state.bios_chain_count = 3;
+    state.master_volume = 3;
+    ASSERT_NE(state.channels[2].volume, 0);
+    ASSERT_NE(state.pattern_seg, 0);
+    state_reset();
+    EXPECT_EQ(state.channel_count, 4);
+    EXPECT_EQ(master_volume, 64);
+    EXPECT_EQ(state.gus_base, 0);
+    EXPECT_EQ(state.freq_table[428], 0);
+    EXPECT_EQ(state.mod_header[1080], 0);
+    EXPECT_EQ(state.sample_table.length[0], 0);
+    EXPECT_EQ(state.load_error, load_ok);
+    EXPECT_EQ(state.channels[2].volume, 0);
+    EXPECT_EQ(state.channels[2].sample_start + state.channels[2].period + state.channels[2].trigger, 0u);
+    EXPECT_EQ(state.speed + state.tick_countdown + state.row + state.order_pos + state.pattern_seg, 0);
+    EXPECT_EQ(state.pattern_ptr + state.tick_step + state.tick_accum, 0u);
+    EXPECT_EQ(state.order_table[0] + state.song_length + state.phase + state.bios_chain_count, 0);
+    master_volume = 10;
+    EXPECT_EQ(state.master_volume, 10);
 }
 
 }  // namespace

@@ -147,24 +147,28 @@ void TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) 
 // ---- PlayerTest ----
 
 PlayerTest::PlayerTest() {
-    reset_player();
+    fresh_state();
     m.set_host(&host);
     m.dos().set_echo(false);
-    ::gus_base = base;
     m.map_ports(base, 0x108, &card);
 }
 
 PlayerTest::~PlayerTest() { m.unmap_ports(base, 0x108); }
 
+void PlayerTest::fresh_state() {
+    player::state_reset();
+    // The card's base as gus_init would leave it, for the tests that load without it.
+    player::state.gus_base = base;
+}
+
 void PlayerTest::fresh() {
-    reset_player();
-    ::gus_base = base;
+    fresh_state();
     m.dos().free_owned_by(8);
 }
 
 player::LoadResult PlayerTest::load(const ModBuilder& b, bool init) {
     dir.write("test.mod", b.bytes());
-    if (init) player::gus_init();
+    if (init) player::gus_init(base);
     return player::mod_load("test.mod");
 }
 

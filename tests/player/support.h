@@ -16,7 +16,6 @@
 #include "pit.h"
 #include "mod_builder.h"
 #include "state.h"
-#include "state_reset.h"
 
 namespace test {
 
@@ -71,7 +70,7 @@ private:
 };
 
 // A machine in memory (without the real card) whose DOS folder is a temporary
-// folder, with the fake card at gus_base, and the player at its start state.
+// folder, with the fake card at `base`, and the player at its start state.
 struct PlayerTest : ::testing::Test {
     static constexpr uint16_t base = 0x240;
     TempDir dir;
@@ -82,8 +81,10 @@ struct PlayerTest : ::testing::Test {
     PlayerTest();
     ~PlayerTest() override;
 
-    // The player as at program start again, and the DOS blocks of earlier loads freed.
+    // The player as at program start (with the card's base port) again, and the
+    // DOS blocks of earlier loads freed.
     void fresh();
+    void fresh_state();
     // Writes the module as "test.mod" and loads it; gus_init first.
     player::LoadResult load(const ModBuilder& b, bool init = true);
     // load + song_reset, for stepping the song with tick().

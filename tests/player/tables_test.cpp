@@ -13,18 +13,18 @@ struct FreqCase {
 };
 
 TEST(FreqTable, EntriesByPeriod) {
-    test::reset_player();
+    state_reset();
     test::TempDir dir;
     pc::Machine m{pc::MachineConfig{dir.path(), false, 0x220}};
-    gus_init();   // nothing answers at 200h: the table is filled all the same
+    gus_init(0x200);   // nothing answers at 200h: the table is filled all the same
     const FreqCase cases[] = {
         {428, 276}, {108, 1094}, {466, 253}, {572, 207}, {270, 437}, {350, 337}, {630, 187},
         {736, 160}, {750, 157},  {859, 137}, {907, 130}, {908, 130}, {856, 138},
     };
-    for (const FreqCase& c : cases) EXPECT_EQ(freq_table[c.period], c.freq) << "period " << c.period;
-    for (int p = 0; p < 108; ++p) EXPECT_EQ(freq_table[p], 0) << "period " << p;
+    for (const FreqCase& c : cases) EXPECT_EQ(state.freq_table[c.period], c.freq) << "period " << c.period;
+    for (int p = 0; p < 108; ++p) EXPECT_EQ(state.freq_table[p], 0) << "period " << p;
     // Falling strictly would not hold (neighbouring periods can share a word), but never rising.
-    for (int p = 109; p <= 908; ++p) EXPECT_LE(freq_table[p], freq_table[p - 1]) << "period " << p;
+    for (int p = 109; p <= 908; ++p) EXPECT_LE(state.freq_table[p], state.freq_table[p - 1]) << "period " << p;
 }
 
 TEST(VolumeTable, RisesStrictlyFromTheSilenceLevel) {
@@ -105,11 +105,11 @@ TEST(SetTickRate, StepForTicksPerSecond) {
         {50, 0x0CCCCCCC}, {12, 0x03126E97}, {102, 0x1A1CAC08}, {166, 0x2A7EF9DB}, {1, 0x00418937},
     };
     for (auto [t, step] : cases) {
-        tick_step = 0;
-        tick_accum = 12345;
+        state.tick_step = 0;
+        state.tick_accum = 12345;
         set_tick_rate(t);
-        EXPECT_EQ(tick_step, step) << "t " << t;
-        EXPECT_EQ(tick_accum, 12345u);
+        EXPECT_EQ(state.tick_step, step) << "t " << t;
+        EXPECT_EQ(state.tick_accum, 12345u);
     }
 }
 
@@ -123,10 +123,10 @@ TEST(OutputLevel, ScaledByTheMasterVolume) {
         {0, 63, 0x4E20},  {0, 1, 0x4E20},   {32, 1, 0x98D0},  {32, 0, 0x4E20},
     };
     for (const Case& c : cases) {
-        master_volume = c.master;
+        state.master_volume = c.master;
         EXPECT_EQ(output_level(c.volume), c.word) << "master " << c.master << " volume " << c.volume;
     }
-    master_volume = 64;
+    state.master_volume = 64;
 }
 
 }  // namespace

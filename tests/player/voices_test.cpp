@@ -14,10 +14,10 @@ using Ops = std::vector<std::string>;
 
 struct VoiceTest : test::PlayerTest {
     VoiceTest() {
-        channel_count = 1;
-        sample_table.dram_start[0] = 0x12345;   // sample 1
-        sample_table.dram_start[1] = 0x20000;   // sample 2
-        channel& c = channels[0];
+        state.channel_count = 1;
+        state.sample_table.dram_start[0] = 0x12345;   // sample 1
+        state.sample_table.dram_start[1] = 0x20000;   // sample 2
+        channel& c = state.channels[0];
         c.sample_start = 0x12345;
         c.sample = 1;
         c.prev_sample = 1;
@@ -28,7 +28,7 @@ struct VoiceTest : test::PlayerTest {
         c.old_volume = 20;
         c.freq = 276;
     }
-    channel& ch(int n = 0) { return channels[n]; }
+    channel& ch(int n = 0) { return state.channels[n]; }
     // Point x of the channel's sample to a register pair.
     static Ops point(uint32_t address, uint8_t high) {
         return {w16(high, address >> 7), w16(high + 1, (address & 0x7F) << 9)};
@@ -155,7 +155,7 @@ TEST_F(VoiceTest, LevelsThatShareTheirHighByteAreWrittenAtOnce) {
     const Case cases[] = {{64, 15, 16, 0xC3F0}, {64, 62, 63, 0xDF80}, {64, 40, 40, 0xD550},
                           {32, 40, 40, 0xC7E0}, {0, 0, 63, 0x4E20},  {0, 63, 10, 0x4E20}};
     for (const Case& c : cases) {
-        master_volume = c.master;
+        state.master_volume = c.master;
         ch().old_volume = c.old_volume;
         ch().volume = c.volume;
         EXPECT_EQ(update(), (Ops{"voice 0", w8(0x0D, 0x03), w16(0x09, c.word), w16(0x01, 276)}))
@@ -164,7 +164,7 @@ TEST_F(VoiceTest, LevelsThatShareTheirHighByteAreWrittenAtOnce) {
 }
 
 TEST_F(VoiceTest, AllVoicesAreWrittenBeforeAnyStarts) {
-    channel_count = 3;
+    state.channel_count = 3;
     for (int n = 0; n < 3; ++n) {
         ch(n) = ch(0);
         ch(n).trigger = n == 1 ? trigger_none : trigger_note;

@@ -37,11 +37,11 @@ bool parse_seconds(const std::string& v, double& seconds) {
 
 // The row just played: pattern_ptr has moved on to the next row.
 void print_row(uint64_t interrupt) {
-    using namespace player;
-    uint32_t at = pattern_ptr - 4u * channel_count;
-    uint32_t pattern_bytes = 256u * channel_count;
-    std::printf("%llu %u %u %u\n", (unsigned long long)interrupt, unsigned(playing_pos), unsigned(at / pattern_bytes),
-                unsigned(at % pattern_bytes / (4 * channel_count)));
+    const player::State& s = player::state;
+    uint32_t at = s.pattern_ptr - 4u * s.channel_count;
+    uint32_t pattern_bytes = 256u * s.channel_count;
+    std::printf("%llu %u %u %u\n", (unsigned long long)interrupt, unsigned(s.playing_pos), unsigned(at / pattern_bytes),
+                unsigned(at % pattern_bytes / (4 * s.channel_count)));
 }
 
 }  // namespace
@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
     m.sound().add_sink([&wav](const int16_t* frames, size_t count) { wav.append(frames, count); });
     m.sound().run_on_thread();   // resampling and writing alongside the machine
 
-    gus_base = card_port;
-    player::gus_init();
+    player::gus_init(card_port);
     player::song_reset();
     player::LoadResult r = player::mod_load(name.c_str());
     if (!r.ok) {
@@ -103,7 +102,8 @@ int main(int argc, char** argv) {
             m.run_until_interrupt();
             if (m.now() > end) break;
             // A tick sets phase to 0; the row step leaves tick_countdown at speed.
-            if (player::phase == 0 && player::tick_countdown == player::speed) print_row(m.pit().interrupts() - first);
+            const player::State& s = player::state;
+            if (s.phase == 0 && s.tick_countdown == s.speed) print_row(m.pit().interrupts() - first);
         }
     }
     m.run_until(end);

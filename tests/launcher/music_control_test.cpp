@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_colours.h"
+#include "launcher.h"
 #include "music_control.h"
 #include "retrace_wait.h"
 #include "support.h"
@@ -17,7 +18,7 @@ struct MixWatch : test::FakeGf1 {
     using FakeGf1::FakeGf1;
     int volume_at_stop = -1;
     void out8(uint16_t port, uint8_t value) override {
-        if (port == test::PlayerTest::base && value == 0x03) volume_at_stop = master_volume;
+        if (port == test::PlayerTest::base && value == 0x03) volume_at_stop = state.master_volume;
         FakeGf1::out8(port, value);
     }
 };
@@ -28,6 +29,7 @@ struct MusicControlTest : test::PlayerTest {
         m.unmap_ports(base, 0x108);
         m.map_ports(base, 0x108, &watch);
         frame_colours = viewer_frame::frame_colours;
+        gus_base = base;   // as the dialogue leaves it
         pc::bios::set_video_mode(0x13);
     }
     void write_module() {
@@ -47,7 +49,7 @@ TEST_F(MusicControlTest, FadesInToFullAndOutToSilenceWithTheColours) {
     write_module();
     pc::FarPtr bios = pc::dos::get_vector(8);
     ASSERT_TRUE(music_start());
-    EXPECT_EQ(master_volume, 0);
+    EXPECT_EQ(state.master_volume, 0);
     EXPECT_EQ(pc::dos::get_vector(8), pc::code_address(player_irq));
     for (int step = 0; step < 64; ++step) {
         wait_retrace();
@@ -55,8 +57,8 @@ TEST_F(MusicControlTest, FadesInToFullAndOutToSilenceWithTheColours) {
         music_fade_in_step();
     }
     // When the title show starts.
-    EXPECT_EQ(master_volume, 64);
-    EXPECT_GT(tick_accum, 0u);   // the music has been playing
+    EXPECT_EQ(state.master_volume, 64);
+    EXPECT_GT(state.tick_accum, 0u);   // the music has been playing
 
     // Whatever the DAC holds, the closing fade writes the faded stored colours.
     uint8_t grey[48];
@@ -66,7 +68,7 @@ TEST_F(MusicControlTest, FadesInToFullAndOutToSilenceWithTheColours) {
     music_closing_fade();
     EXPECT_GE(m.vga().frames() - frames, 128u);
     EXPECT_EQ(watch.volume_at_stop, 0);
-    EXPECT_EQ(master_volume, 0);
+    EXPECT_EQ(state.master_volume, 0);
     EXPECT_EQ(pc::dos::get_vector(8), bios);
     EXPECT_EQ(m.pit().divisor(), 65536u);
     std::array<uint8_t, 48> black{};
@@ -90,7 +92,7 @@ TEST_F(MusicControlTest, EachStepLowersTheStoredCopy) {
 TEST_F(MusicControlTest, AFailedLoadGoesOnAsWithoutACard) {
     pc::FarPtr bios = pc::dos::get_vector(8);
     EXPECT_FALSE(music_start());   // no module in the folder
-    EXPECT_EQ(load_error, 1);
+    EXPECT_EQ(state.load_error, 1);
     EXPECT_EQ(pc::dos::get_vector(8), bios);
     EXPECT_EQ(m.pit().divisor(), 65536u);
     // The card was set up all the same.
@@ -105,7 +107,7 @@ TEST_F(MusicControlTest, AFailedLoadGoesOnAsWithoutACard) {
     EXPECT_EQ(m.now(), now);   // no closing fade: no retrace waited for
     EXPECT_EQ(dac_0_to_15()[3], 30);
     EXPECT_TRUE(watch.ops().empty());
-    EXPECT_EQ(master_volume, 64);
+    EXPECT_EQ(state.master_volume, 64);
 }
 
 }  // namespace
