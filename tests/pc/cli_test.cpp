@@ -137,6 +137,8 @@ TEST_F(CliTest, BadInputGetsItsStatusAndMessageAndTouchesNothing) {
         {"modrender past a day", true, {"--seconds", "86401", module, "earlier.wav"}, 2, {"bad --seconds '86401'"}},
         {"modrender --seconds without a value", true, {module, "earlier.wav", "--seconds"}, 2,
          {"modrender: --seconds needs a value\n"}},
+        {"modrender of a module that is not there", true, {"--seconds", "1", "nomodule.mod", "earlier.wav"}, 1,
+         {"modrender: cannot load nomodule.mod: cannot open it\n"}},
     };
     record("R");
     const auto before = snapshot(dir);

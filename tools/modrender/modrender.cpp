@@ -3,6 +3,7 @@
 //   modrender [--seconds S] [--rows] MODULE OUT.wav
 // With --rows, one line per row tick: INTERRUPT ORDER PATTERN ROW.
 // S is more than 0 and at most 86400 (a day); the default is 60.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,13 +74,25 @@ int main(int argc, char** argv) {
     std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
     std::string name = path.filename().string();
 
+    // Written under a temporary name and put in place only when complete, so a
+    // failed run leaves an earlier OUT.wav as it was.
+    std::filesystem::path out_path(out);
+    std::filesystem::path part = out_path.parent_path() / ("." + out_path.filename().string() + ".part");
+    struct Discard {
+        const std::filesystem::path& file;
+        bool keep = false;
+        ~Discard() {
+            std::error_code ec;
+            if (!keep) std::filesystem::remove(file, ec);
+        }
+    } discard{part};
     pc::WavFile wav;   // outlives the machine, whose sound output writes to it to the end
     pc::Machine m(pc::MachineConfig{folder, true, card_port});
     pc::VirtualTimeHost host;
     m.set_host(&host);
     m.dos().set_echo(false);
-    if (!wav.open(out)) {
-        std::fprintf(stderr, "modrender: cannot write %s\n", out.c_str());
+    if (!wav.open(part.string())) {
+        std::fprintf(stderr, "modrender: cannot write %s: %s\n", out.c_str(), std::strerror(errno));
         return 1;
     }
     m.sound().add_sink([&wav](const int16_t* frames, size_t count) { wav.append(frames, count); });
@@ -89,7 +102,8 @@ int main(int argc, char** argv) {
     player::song_reset();
     player::LoadResult r = player::mod_load(name.c_str());
     if (!r.ok) {
-        std::fprintf(stderr, "modrender: cannot load %s (error %u)\n", module.c_str(), unsigned(r.error));
+        const char* why = r.error == player::load_cannot_open ? "cannot open it" : "not enough memory for it";
+        std::fprintf(stderr, "modrender: cannot load %s: %s\n", module.c_str(), why);
         return 1;
     }
     player::master_volume = 64;
@@ -110,8 +124,15 @@ int main(int argc, char** argv) {
     m.sound().flush_until(m.now());
     m.sound().finish();
     if (!wav.close()) {
-        std::fprintf(stderr, "modrender: cannot write %s\n", out.c_str());
+        std::fprintf(stderr, "modrender: cannot write %s: %s\n", out.c_str(), std::strerror(wav.error()));
         return 1;
     }
+    std::error_code ec;
+    std::filesystem::rename(part, out_path, ec);
+    if (ec) {
+        std::fprintf(stderr, "modrender: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    discard.keep = true;
     return 0;
 }
