@@ -23,11 +23,11 @@ using GlyphSet = std::array<Glyph, glyph_count>;
 // Malformed art; what() reads "file:line: problem" (no line for a missing glyph).
 class FontArtError : public std::runtime_error {
 public:
-  FontArtError(std::string_view file_name, int line, const std::string& problem);
-  int line() const { return line_; }
+    FontArtError(std::string_view file_name, int line, const std::string& problem);
+    int line() const { return line_; }
 
 private:
-  int line_;
+    int line_;
 };
 
 // Parses the art. The format:

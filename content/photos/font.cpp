@@ -10,8 +10,8 @@ namespace photos {
 namespace {
 
 struct Glyph {
-  char ch;
-  std::array<const char*, 7> rows;
+    char ch;
+    std::array<const char*, 7> rows;
 };
 
 // clang-format off
@@ -72,48 +72,48 @@ constexpr Glyph kGlyphs[] = {
 // clang-format on
 
 const Glyph* find_glyph(char ch) {
-  if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  for (const Glyph& g : kGlyphs)
-    if (g.ch == ch) return &g;
-  return nullptr;
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    for (const Glyph& g : kGlyphs)
+        if (g.ch == ch) return &g;
+    return nullptr;
 }
 
 }  // namespace
 
 bool glyph_pixel(char ch, int col, int row) {
-  if (col < 0 || col > 4 || row < 0 || row > 6) return false;
-  const Glyph* g = find_glyph(ch);
-  return g != nullptr && g->rows[row][col] == '#';
+    if (col < 0 || col > 4 || row < 0 || row > 6) return false;
+    const Glyph* g = find_glyph(ch);
+    return g != nullptr && g->rows[row][col] == '#';
 }
 
 float text_mask(std::string_view text, float u, float v, float bold) {
-  if (text.empty() || u < 0 || u >= 1 || v < 0 || v >= 1) return 0;
-  float cols = text.size() * 6.0f - 1;
-  float gx = u * cols, gy = v * 7;
-  int cell = static_cast<int>(gx / 6);
-  float lx = gx - cell * 6;
-  if (cell >= static_cast<int>(text.size())) return 0;
-  int px = static_cast<int>(lx), py = static_cast<int>(gy);
-  if (glyph_pixel(text[cell], px, py)) return 1;
-  if (bold > 0) {
-    float fx = lx - px, fy = gy - py;
-    if (fx < bold && glyph_pixel(text[cell], px - 1, py)) return 1;
-    if (fy < bold && glyph_pixel(text[cell], px, py - 1)) return 1;
-    if (fx < bold && fy < bold && glyph_pixel(text[cell], px - 1, py - 1)) return 1;
-  }
-  return 0;
+    if (text.empty() || u < 0 || u >= 1 || v < 0 || v >= 1) return 0;
+    float cols = text.size() * 6.0f - 1;
+    float gx = u * cols, gy = v * 7;
+    int cell = static_cast<int>(gx / 6);
+    float lx = gx - cell * 6;
+    if (cell >= static_cast<int>(text.size())) return 0;
+    int px = static_cast<int>(lx), py = static_cast<int>(gy);
+    if (glyph_pixel(text[cell], px, py)) return 1;
+    if (bold > 0) {
+        float fx = lx - px, fy = gy - py;
+        if (fx < bold && glyph_pixel(text[cell], px - 1, py)) return 1;
+        if (fy < bold && glyph_pixel(text[cell], px, py - 1)) return 1;
+        if (fx < bold && fy < bold && glyph_pixel(text[cell], px - 1, py - 1)) return 1;
+    }
+    return 0;
 }
 
 void draw_text(Canvas& cv, std::string_view text, float x, float y, float px, Col c, float aspect, Blend blend,
                Layer layer) {
-  float pw = px * aspect;
-  for (size_t k = 0; k < text.size(); ++k)
-    for (int row = 0; row < 7; ++row)
-      for (int col = 0; col < 5; ++col)
-        if (glyph_pixel(text[k], col, row)) {
-          float x0 = x + (k * 6 + col) * pw, y0 = y + row * px;
-          cv.fill(rect(x0, y0, x0 + pw, y0 + px), c, 1, blend, layer);
-        }
+    float pw = px * aspect;
+    for (size_t k = 0; k < text.size(); ++k)
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (glyph_pixel(text[k], col, row)) {
+                    float x0 = x + (k * 6 + col) * pw, y0 = y + row * px;
+                    cv.fill(rect(x0, y0, x0 + pw, y0 + px), c, 1, blend, layer);
+                }
 }
 
 }  // namespace photos

@@ -16,12 +16,12 @@ Poly quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d);
 // Points of a cubic Bezier curve (for cables and such).
 std::vector<Vec2> bezier(Vec2 a, Vec2 b, Vec2 c, Vec2 d, int steps);
 // Strokes a polyline with capsules.
-void stroke(Canvas& cv, const std::vector<Vec2>& pts, float r, Col c, float opacity = 1,
-            Blend blend = Blend::Normal, Layer layer = Layer::Base);
+void stroke(Canvas& cv, const std::vector<Vec2>& pts, float r, Col c, float opacity = 1, Blend blend = Blend::Normal,
+            Layer layer = Layer::Base);
 
 // A soft round spot: intensity falls off smoothly from the centre to the radius.
-void soft_spot(Canvas& cv, float cx, float cy, float rx, float ry, Col c, float opacity = 1,
-               Blend blend = Blend::Add, Layer layer = Layer::Base);
+void soft_spot(Canvas& cv, float cx, float cy, float rx, float ry, Col c, float opacity = 1, Blend blend = Blend::Add,
+               Layer layer = Layer::Base);
 // Fills a polygon with a vertical gradient from top colour to bottom colour.
 void vgradient(Canvas& cv, const Poly& p, float y0, Col top, float y1, Col bottom);
 

@@ -11,8 +11,8 @@
 namespace title_content {
 
 struct Glyph {
-  double width;
-  std::vector<Contour> contours;
+    double width;
+    std::vector<Contour> contours;
 };
 
 // The glyph of a character ("PXREOTKVNby27" and space); throws std::invalid_argument for others.

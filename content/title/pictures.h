@@ -11,9 +11,9 @@ namespace title_content {
 using Palette = std::array<uint8_t, 768>;  // 256 x (red, green, blue), 6-bit DAC values
 
 struct IndexedPicture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // row-major, one byte a pixel
-  uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // row-major, one byte a pixel
+    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
 constexpr int kScreenW = 320, kScreenH = 200;
@@ -30,15 +30,15 @@ Palette logo_palette();
 Palette darkened(const Palette& p);
 
 struct TitleArt {
-  IndexedPicture picture;  // 360 x 480
-  Palette palette;
+    IndexedPicture picture;  // 360 x 480
+    Palette palette;
 };
 TitleArt make_title_art();
 
 // One 320x200 crop of the title picture.
 struct TitlePiece {
-  const char* name;
-  int x0, y0;
+    const char* name;
+    int x0, y0;
 };
 constexpr std::array<TitlePiece, 6> kTitlePieces = {{
     {"top-left", 0, 0},

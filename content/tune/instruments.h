@@ -8,12 +8,12 @@
 namespace tune {
 
 struct Instrument {
-  std::string name;           // sample name, and the name the score calls it by
-  std::vector<int8_t> data;   // signed 8-bit points, an even count
-  int loop_start = 0;         // bytes, even
-  int loop_length = 0;        // bytes, even; 0 plays once
-  int volume = 64;            // default volume, 0 to 64
-  int natural_note = 12;      // the note at which it sounds at the rate it was made for
+    std::string name;          // sample name, and the name the score calls it by
+    std::vector<int8_t> data;  // signed 8-bit points, an even count
+    int loop_start = 0;        // bytes, even
+    int loop_length = 0;       // bytes, even; 0 plays once
+    int volume = 64;           // default volume, 0 to 64
+    int natural_note = 12;     // the note at which it sounds at the rate it was made for
 };
 
 // All instruments in sample-number order (the first is sample 1).

@@ -26,19 +26,19 @@
 namespace tune {
 
 struct Song {
-  std::vector<Pattern> patterns;  // numbered by their first song position
-  std::vector<std::string> pattern_names;
-  std::vector<uint8_t> orders;
-  uint8_t restart = 0;
+    std::vector<Pattern> patterns;  // numbered by their first song position
+    std::vector<std::string> pattern_names;
+    std::vector<uint8_t> orders;
+    uint8_t restart = 0;
 };
 
 class ScoreError : public std::runtime_error {
- public:
-  ScoreError(int line, const std::string& what);
-  int line() const { return line_; }
+public:
+    ScoreError(int line, const std::string& what);
+    int line() const { return line_; }
 
- private:
-  int line_;
+private:
+    int line_;
 };
 
 // `instruments` names the samples 1, 2, ... in order.

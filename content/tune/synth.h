@@ -13,27 +13,27 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Uniform white noise in [-1, 1) from a 32-bit xorshift generator.
 class Noise {
- public:
-  explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
-  float next();
-  // Uniform in [0, 1).
-  double unit();
+public:
+    explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
+    float next();
+    // Uniform in [0, 1).
+    double unit();
 
- private:
-  uint32_t state_;
+private:
+    uint32_t state_;
 };
 
 // Two-pole filter in the RBJ biquad form.
 class Biquad {
- public:
-  static Biquad lowpass(double cutoff, double q, double rate);
-  static Biquad highpass(double cutoff, double q, double rate);
-  static Biquad bandpass(double centre, double q, double rate);
-  float run(float x);
+public:
+    static Biquad lowpass(double cutoff, double q, double rate);
+    static Biquad highpass(double cutoff, double q, double rate);
+    static Biquad bandpass(double centre, double q, double rate);
+    float run(float x);
 
- private:
-  double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+private:
+    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
 // Gain of a resonant two-pole lowpass at frequency f: the magnitude response of
@@ -47,9 +47,9 @@ double settle(double t, double tau, double end);
 // Additive partial: a sine of `cycles` whole cycles per `loop_samples` samples, so that
 // every partial repeats exactly over a loop of that many samples.
 struct Partial {
-  double cycles = 0;   // cycles per loop
-  double phase = 0;    // start phase, in cycles
-  double amplitude = 0;
+    double cycles = 0;  // cycles per loop
+    double phase = 0;   // start phase, in cycles
+    double amplitude = 0;
 };
 
 // Harmonics of a band-limited sawtooth with `cycles` cycles per loop: every harmonic whose

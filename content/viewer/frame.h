@@ -11,15 +11,28 @@ namespace viewer_content {
 // `frame_colours`: red, green, blue as 6-bit DAC values. The one place they are written:
 // make_frame_colours turns them into the table that the viewer and the launcher include.
 constexpr std::array<std::array<uint8_t, 3>, 16> frame_colours = {{
-    {0, 0, 0},    {23, 47, 63}, {17, 42, 59}, {13, 38, 55}, {8, 34, 51},  {5, 30, 47},
-    {1, 26, 43},  {0, 23, 39},  {42, 63, 63}, {0, 23, 39},  {0, 21, 37},  {0, 20, 36},
-    {0, 18, 34},  {0, 17, 32},  {63, 63, 21}, {57, 54, 0},
+    {0, 0, 0},
+    {23, 47, 63},
+    {17, 42, 59},
+    {13, 38, 55},
+    {8, 34, 51},
+    {5, 30, 47},
+    {1, 26, 43},
+    {0, 23, 39},
+    {42, 63, 63},
+    {0, 23, 39},
+    {0, 21, 37},
+    {0, 20, 36},
+    {0, 18, 34},
+    {0, 17, 32},
+    {63, 63, 21},
+    {57, 54, 0},
 }};
 
 // A rectangle of pixels, both ends inclusive.
 struct Rect {
-  int x0, y0, x1, y1;
-  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    int x0, y0, x1, y1;
+    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
 namespace layout {
@@ -33,7 +46,7 @@ constexpr Rect kEmblem{289, 16, 360, 71};
 constexpr Rect kPhotoWindow{28, 88, 347, 287};
 constexpr Rect kBorderOuter{26, 86, 350, 289};  // two pixels wide, inside these bounds
 constexpr Rect kTextWindow{28, 313, 347, 378};
-constexpr Rect kTextBox{28, 311, 347, 379};     // edge row 311 and columns 28, 347; paper inside
+constexpr Rect kTextBox{28, 311, 347, 379};  // edge row 311 and columns 28, 347; paper inside
 constexpr Rect kArrowMark{354, 331, 360, 358};
 
 constexpr uint8_t kTitleInk = 8;
@@ -51,17 +64,17 @@ constexpr std::array<uint8_t, 5> kBackground = {11, 10, 7, 6, 5};
 }  // namespace layout
 
 struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
 
-  Picture() = default;
-  Picture(int w, int h, uint8_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
-  uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  void fill(const Rect& r, uint8_t c) {
-    for (int y = r.y0; y <= r.y1; ++y)
-      for (int x = r.x0; x <= r.x1; ++x) at(x, y) = c;
-  }
+    Picture() = default;
+    Picture(int w, int h, uint8_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+    uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    void fill(const Rect& r, uint8_t c) {
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x) at(x, y) = c;
+    }
 };
 
 // The whole frame picture, the same every time.

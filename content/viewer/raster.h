@@ -10,7 +10,7 @@
 namespace viewer_content {
 
 struct Pt {
-  double x, y;
+    double x, y;
 };
 using Poly = std::vector<Pt>;
 // One filled area: its polygons by the even-odd rule, so an inner polygon cuts a hole.
@@ -28,10 +28,10 @@ Poly box(double x0, double y0, double x1, double y1);
 
 // Maps figure coordinates to view units and back: view = origin + scale * (x + shear * (ref_y - y), y).
 struct Placement {
-  Pt origin{0, 0};
-  double sx = 1, sy = 1;
-  double shear = 0, ref_y = 0;
-  Pt to_figure(Pt view) const;
+    Pt origin{0, 0};
+    double sx = 1, sy = 1;
+    double shear = 0, ref_y = 0;
+    Pt to_figure(Pt view) const;
 };
 
 // The pixels whose coverage by the figure is at least `threshold` of `samples` x `samples`

@@ -26,14 +26,14 @@ constexpr char kLastChar = 0x7D;
 // A fault in the source; page and line (0-based page, 1-based line within it) say where,
 // file_line is the 1-based line of the source file. page or line is -1 where none applies.
 class ReportError : public std::runtime_error {
- public:
-  ReportError(std::string_view file_name, int file_line, int page, int line, const std::string& what);
-  int file_line() const { return file_line_; }
-  int page() const { return page_; }
-  int line() const { return line_; }
+public:
+    ReportError(std::string_view file_name, int file_line, int page, int line, const std::string& what);
+    int file_line() const { return file_line_; }
+    int page() const { return page_; }
+    int line() const { return line_; }
 
- private:
-  int file_line_, page_, line_;
+private:
+    int file_line_, page_, line_;
 };
 
 // The 17600 bytes of `report_text` from the source; throws ReportError at the first fault.
