@@ -71,6 +71,7 @@ private:
     dos::Result start(const std::string& name, const uint8_t* tail, FarPtr fcb1, FarPtr fcb2);
     bool arena_ok() const;
     void print_char(uint8_t ch);
+    void echo(uint8_t ch, const std::string& utf8, bool cleared);
 
     Machine& m_;
     std::vector<File> files_;
@@ -79,6 +80,9 @@ private:
     int next_owner_ = 1;
     std::string console_;
     bool echo_ = true;
+    int echo_row_ = 0, echo_col_ = 0;   // where the last character left the cursor
+    int echo_column_ = 0;               // characters on the terminal's current line
+    bool echo_cr_ = false;              // a CR waits for what follows it
 };
 
 }  // namespace pc

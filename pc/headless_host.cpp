@@ -72,6 +72,7 @@ int run_headless(const Options& o) {
     MachineConfig config;
     config.gus = o.gus;
     config.gus_port = o.gus_port;
+    config.verbose = o.verbose;
     Machine m(config);
     HeadlessHost host(o);
     m.set_host(&host);

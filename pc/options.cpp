@@ -8,7 +8,7 @@ namespace pc {
 const char* const usage =
     "usage: pc [--headless] [--keys FILE] [--out DIR] [--shot FRAME]... [--shot-at SECONDS]...\n"
     "          [--max-seconds S]\n"
-    "          [--gus-port 2X0 | --no-gus] PROGRAM\n";
+    "          [--gus-port 2X0 | --no-gus] [--verbose] PROGRAM\n";
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +71,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             o.gus = true;
         } else if (a == "--no-gus") {
             o.gus = false;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return false;

@@ -261,7 +261,7 @@ Vga::State Vga::state() const {
     s.attr = attr_;
     s.misc = misc_;
     s.dac = dac_;
-    s.cursor_on = uint8_t((frames_ >> 4) & 1);
+    s.cursor_on = uint8_t(!(gc_[6] & 1) && (frames_ >> 4) & 1);   // the cursor blinks in text mode only
     return s;
 }
 
