@@ -12,13 +12,6 @@ namespace {
 constexpr uint32_t touches_per_clock_read = 64;
 }  // namespace
 
-RealTimeHost::RealTimeHost(Machine& m) : m_(m), start_(std::chrono::steady_clock::now()) {}
-
-uint64_t RealTimeHost::wall() const {
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
-}
-
 // ---- From any thread ----
 
 void RealTimeHost::key(const KeyDef& k, bool down) {
@@ -72,22 +65,31 @@ void RealTimeHost::take_posted() {
     if (!keys.empty()) m_.run_until(m_.now());   // the keyboard sends the first byte at once
 }
 
-void RealTimeHost::run_slice(uint64_t t) {
+void RealTimeHost::run_slice(uint64_t t, bool to_interrupt) {
     uint64_t w = wall();
-    m_.run_until(t <= w + near_ns ? t : w);
+    uint64_t end = t <= w + near_ns ? t : w;
+    if (to_interrupt) {
+        // A halt ends at the interrupt that wakes it, as the processor's does: event time by event time.
+        uint64_t before = m_.interrupts_taken();
+        for (uint64_t next; (next = m_.scheduler().next_time()) <= end && !m_.powered_off();) {
+            m_.run_until(next);
+            if (m_.interrupts_taken() != before) return;
+        }
+    }
+    m_.run_until(end);
     if (posted_.load()) take_posted();
 }
 
 void RealTimeHost::sleep_until(uint64_t t) {
     std::unique_lock l(mu_);
-    posted_cv_.wait_until(l, start_ + std::chrono::nanoseconds(t), [&] { return posted_.load(); });
+    posted_cv_.wait_until(l, clock_.at(t), [&] { return posted_.load(); });
 }
 
-template <class Done>
-void RealTimeHost::pace(uint64_t t, Done done) {
+void RealTimeHost::pace(uint64_t t, bool to_interrupt) {
+    uint64_t before = m_.interrupts_taken();
     for (;;) {
-        run_slice(t);
-        if (m_.powered_off() || m_.now() >= t || done()) return;
+        run_slice(t, to_interrupt);
+        if (m_.powered_off() || m_.now() >= t || (to_interrupt && m_.interrupts_taken() != before)) return;
         sleep_until(std::min(t, m_.now() + slice_ns));
     }
 }
@@ -107,13 +109,12 @@ void RealTimeHost::touch(Machine& m) {
 }
 
 void RealTimeHost::wait_until(Machine& m, uint64_t t) {
-    pace(t, [] { return false; });
+    pace(t, false);
     m.check_power();
 }
 
 void RealTimeHost::idle(Machine& m) {
-    uint64_t before = m.interrupts_taken();
-    pace(UINT64_MAX, [&] { return m.interrupts_taken() != before; });
+    pace(UINT64_MAX, true);
     m.check_power();
 }
 

@@ -21,6 +21,19 @@
 
 namespace pc {
 
+// The wall clock in nanoseconds from a start.
+class RealTimeClock {
+public:
+    uint64_t now() const {
+        return uint64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count());
+    }
+    std::chrono::steady_clock::time_point at(uint64_t t) const { return start_ + std::chrono::nanoseconds(t); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 class RealTimeHost : public Host {
 public:
     // The longest stretch of machine time a wait runs at once (a frame of the slowest mode fits).
@@ -28,7 +41,8 @@ public:
     // A wait whose end is this close runs on at once: its end comes before a sleep would.
     static constexpr uint64_t near_ns = 500'000;
 
-    explicit RealTimeHost(Machine& m);
+    // The machine's clock starts at the clock's start (the sound device's, for its latency).
+    RealTimeHost(Machine& m, const RealTimeClock& clock) : m_(m), clock_(clock) {}
 
     // ---- From any thread ----
     void key(const KeyDef& k, bool down);
@@ -52,19 +66,19 @@ public:
     void frame_shown(Machine& m, uint64_t index) override;
 
 private:
-    uint64_t wall() const;
+    uint64_t wall() const { return clock_.now(); }
     // Takes the keys and the switch-off posted by other threads into the machine.
     void take_posted();
-    // Runs every event up to the wall clock (or to `t`, when it is near), with the keys posted meanwhile.
-    void run_slice(uint64_t t);
+    // Runs every event up to the wall clock (or to `t`, when it is near), with the keys posted meanwhile;
+    // `to_interrupt`: only until an interrupt has been taken.
+    void run_slice(uint64_t t, bool to_interrupt);
     // Sleeps until the wall clock reaches machine time t, or something is posted.
     void sleep_until(uint64_t t);
-    // Runs the machine until time t, or until `done` holds after a slice.
-    template <class Done>
-    void pace(uint64_t t, Done done);
+    // Runs the machine until time t (or, `to_interrupt`, until an interrupt has been taken).
+    void pace(uint64_t t, bool to_interrupt);
 
     Machine& m_;
-    std::chrono::steady_clock::time_point start_;
+    const RealTimeClock& clock_;
     uint32_t touches_ = 0;
 
     std::mutex mu_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,11 +49,13 @@ void push_event(Uint32 code) {
     SDL_PushEvent(&e);
 }
 
-// Sound to the device through SDL's queue. The machine's clock and the
-// device's drift apart slowly; a small change of the playback ratio keeps
-// the queue near its target so that it neither runs dry nor grows.
+// Sound to the device through SDL's queue. The device's clock and the wall
+// clock drift apart; a small change of the playback ratio (proportional and
+// integral, so that a steady drift leaves no lasting error) keeps the latency
+// at its target: from a sound frame's machine time to the device taking it.
 class AudioQueue {
 public:
+    explicit AudioQueue(std::function<uint64_t()> wall) : wall_(std::move(wall)) {}
     bool open() {
         SDL_AudioSpec want{}, have{};
         want.freq = int(SoundOutput::rate);
@@ -61,6 +64,7 @@ public:
         want.samples = 1024;
         dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!dev_) return false;
+        half_block_s_ = have.samples / 2.0 / have.freq;
         std::vector<int16_t> prefill(size_t(audio_target_s * SoundOutput::rate) * 2, 0);
         SDL_QueueAudio(dev_, prefill.data(), Uint32(prefill.size() * 2));
         SDL_PauseAudioDevice(dev_, 0);
@@ -70,11 +74,9 @@ public:
         if (dev_) SDL_CloseAudioDevice(dev_);
     }
     void push(const int16_t* frames, size_t count) {
-        if (!dev_) return;
-        double queued = double(SDL_GetQueuedAudioSize(dev_)) / 4 / SoundOutput::rate;
-        double step = 1.0 + std::clamp((queued - audio_target_s) / audio_target_s * 0.002, -0.002, 0.002);
+        if (!dev_ || count == 0) return;
         out_.clear();
-        for (; pos_ < double(count); pos_ += step) {
+        for (; pos_ < double(count); pos_ += step_) {
             size_t i = size_t(pos_);
             double f = pos_ - double(i);
             for (int c = 0; c < 2; ++c) {
@@ -87,13 +89,33 @@ public:
         last_[0] = frames[(count - 1) * 2];
         last_[1] = frames[(count - 1) * 2 + 1];
         if (!out_.empty()) SDL_QueueAudio(dev_, out_.data(), Uint32(out_.size() * 2));
+        frames_in_ += count;
+        // The last frame waits for what is queued before it, after the time it took to get here, and
+        // plays on average half a device block after the device took it.
+        double queued = double(SDL_GetQueuedAudioSize(dev_)) / 4 / SoundOutput::rate;
+        double late = double(wall_()) / 1e9 - double(frames_in_) / SoundOutput::rate;
+        adjust(queued + late + half_block_s_, double(count) / SoundOutput::rate);
     }
 
 private:
+    static constexpr double smoothing = 0.05;    // of the latency, a push at a time (the device takes blocks)
+    static constexpr double gain = 0.3;          // ratio a second of latency error
+    static constexpr double integral_gain = 0.05;
+    static constexpr double max_drift = 0.005, max_step = 0.01;
+    void adjust(double latency, double seconds) {
+        latency_ += (latency - latency_) * smoothing;
+        double error = latency_ - audio_target_s;
+        drift_ = std::clamp(drift_ + error * integral_gain * seconds, -max_drift, max_drift);
+        step_ = 1.0 + std::clamp(drift_ + error * gain, -max_step, max_step);
+    }
+
+    std::function<uint64_t()> wall_;
     SDL_AudioDeviceID dev_ = 0;
     std::vector<int16_t> out_;
-    double pos_ = 1.0;
+    double pos_ = 1.0, step_ = 1.0;
     int16_t last_[2] = {0, 0};
+    uint64_t frames_in_ = 0;
+    double latency_ = audio_target_s, drift_ = 0, half_block_s_ = 0;
 };
 
 // Whether a renderer draws through OpenGL on the processor (no GPU): Mesa's
@@ -304,7 +326,8 @@ int run_window(const Options& o) {
             SDL_Quit();
             return 2;
         }
-        AudioQueue audio;
+        RealTimeClock clock;
+        AudioQueue audio([&clock] { return clock.now(); });
         bool sound = SDL_WasInit(SDL_INIT_AUDIO) && audio.open();
         if (!sound) std::fprintf(stderr, "pc: no sound device; running without sound\n");
 
@@ -313,7 +336,7 @@ int run_window(const Options& o) {
         config.gus_port = o.gus_port;
         config.verbose = o.verbose;
         Machine m(config);
-        RealTimeHost host(m);
+        RealTimeHost host(m, clock);
         m.set_host(&host);
         if (sound) m.sound().add_sink([&audio](const int16_t* f, size_t n) { audio.push(f, n); });
         schedule_keys(m, keys);
