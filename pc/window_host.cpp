@@ -3,6 +3,7 @@
 // the pictures; the program's thread runs the machine (real_time_host.h).
 // When the program ends, the window shows its last screen until a key press.
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -344,6 +345,7 @@ int run_window(const Options& o) {
 
         std::atomic<bool> ended{false};
         std::thread program([&] {
+            pthread_setname_np(pthread_self(), "pc machine");
             status = host.run_program(o.program);
             ended = true;
             push_event(ended_event);
