@@ -3,8 +3,11 @@
 // the pace of the wall clock), beside the same tour headless. It watches the
 // disk file grow, so it knows when the device took each sound frame, and finds
 // by correlation which frame of the headless recording each stretch is.
-// Reports the latency (machine time of a sound to the device taking it) over
-// the run and every gap (silence where the recording has sound).
+// Reports the latency (machine time of a sound to the device playing it) over
+// the run and every gap (silence where the recording has sound). The figure
+// holds whatever moves the music in machine time against the headless run
+// too: in a window the machine's clock goes on while the launcher loads the
+// module, so a load longer than a slice starts the music a slice later.
 // Usage: window_sound SHOW_FOLDER [SECONDS]   (needs a display; the script
 // window_sound.sh gives it a virtual one)
 #include <fcntl.h>
@@ -147,9 +150,7 @@ int main(int argc, char** argv) {
     // A stretch of 0.1 s every 0.5 s: short enough that the playback ratio's small changes do not smear it.
     const size_t block = rate / 10, every = rate / 2;
     std::vector<double> latencies;
-    int gaps = 0, measured = 0;
-    long previous = 0;
-    bool have_previous = false;
+    int gaps = 0, measured = 0, unmatched = 0;
     for (size_t p = size_t(rate); p + every < got.size(); p += every) {
         if (ref.energy(p, block) / block < 1e-5 && got.energy(p, block) / block < 1e-5) continue;   // quiet in both
         // The device's frame p is the machine's frame p + d: d is minus the queue's length in frames.
@@ -165,14 +166,10 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        if (c < 0.9) {
-            std::printf("at %.1f s: no match (correlation %.2f)\n", double(p) / rate, c);
+        if (c < 0.9) {   // the show's sound differs there (a fade at another moment, say): not measured
+            ++unmatched;
             continue;
         }
-        if (have_previous && std::labs(d - previous) > rate / 500)
-            std::printf("at %.1f s: the sound jumped by %.1f ms\n", double(p) / rate, double(d - previous) * 1000 / rate);
-        previous = d;
-        have_previous = true;
         double machine_time = double(long(p) + d) / rate;
         latencies.push_back((taken_at(p) - start) - machine_time);
         if (std::getenv("WINDOW_SOUND_EACH"))
@@ -186,10 +183,12 @@ int main(int argc, char** argv) {
     std::vector<double> sorted = latencies;
     std::sort(sorted.begin(), sorted.end());
     auto ms = [](double s) { return s * 1000; };
-    std::printf("window host's sound over %.0f s through SDL's disk driver: %d stretches of 0.1 s measured, %d gaps\n",
-                double(got.size()) / rate, measured, gaps);
-    std::printf("latency (a sound's machine time to the device taking it): median %.0f ms, from %.0f to %.0f ms\n",
-                ms(sorted[sorted.size() / 2]), ms(sorted.front()), ms(sorted.back()));
+    std::printf("window host's sound over %.0f s through SDL's disk driver: %d stretches of 0.1 s with sound, %d gaps, "
+                "%d not matched\n",
+                double(got.size()) / rate, measured, gaps, unmatched);
+    // Percentiles, as a repeating bar of the music can match a stretch at a wrong place now and then.
+    std::printf("latency (a sound's machine time to the device playing it): median %.0f ms, 5%% to 95%%: %.0f to %.0f ms\n",
+                ms(sorted[sorted.size() / 2]), ms(sorted[sorted.size() / 20]), ms(sorted[sorted.size() * 19 / 20]));
     std::printf("over the run:");
     for (size_t i = 0; i < latencies.size(); i += std::max<size_t>(1, latencies.size() / 12))
         std::printf(" %.0f", ms(latencies[i]));
