@@ -345,7 +345,7 @@ int run_window(const Options& o) {
 
         std::atomic<bool> ended{false};
         std::thread program([&] {
-            pthread_setname_np(pthread_self(), "pc machine");
+            pthread_setname_np(pthread_self(), "pc-machine");
             status = host.run_program(o.program);
             ended = true;
             push_event(ended_event);
