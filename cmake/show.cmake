@@ -30,12 +30,16 @@ function(embed_data out_cpp symbol input)
     COMMENT "Embedding ${symbol}")
 endfunction()
 
+# The leak checker's options for the tests of a sanitizer build: the leaks of other libraries are not ours.
+set(SHOW_LSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+
 # add_show_test(NAME SOURCES... [LIBS libs...]): a GoogleTest executable run by ctest.
 function(add_show_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "LSAN_OPTIONS=${SHOW_LSAN_OPTIONS}")
 endfunction()
 
 # add_subfolders([HEADERS_ONLY names...]): every folder here, in name order. A folder

@@ -139,11 +139,41 @@ Dos::~Dos() {
 // ---- Output ----
 
 void Dos::print_char(uint8_t ch) {
-    m_.video_bios().teletype(ch);
+    VideoBios& bios = m_.video_bios();
+    // The cursor is not where the last character left it: a mode set cleared the screen.
+    bool cleared = bios.cursor_row() != echo_row_ || bios.cursor_col() != echo_col_;
+    bios.teletype(ch);
+    echo_row_ = bios.cursor_row();
+    echo_col_ = bios.cursor_col();
     std::string utf8;
     append_utf8(utf8, cp437_to_unicode(ch));
     console_ += utf8;
-    if (echo_) std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    if (echo_) echo(ch, utf8, cleared);
+}
+
+// The terminal's copy has the host's line ends: CR and LF in either order are one.
+void Dos::echo(uint8_t ch, const std::string& utf8, bool cleared) {
+    auto out = [](const char* s, size_t n) { std::fwrite(s, 1, n, stdout); };
+    if (cleared && echo_column_ > 0) {
+        out("\n", 1);
+        echo_column_ = 0;
+        echo_cr_ = false;
+    }
+    if (ch == '\n') {
+        out("\n", 1);
+        echo_column_ = 0;
+        echo_cr_ = false;
+    } else if (ch == '\r') {
+        echo_cr_ = echo_column_ > 0;   // at a line's start it changes nothing
+    } else {
+        if (echo_cr_) {   // a lone CR goes back over the line, as on screen
+            out("\r", 1);
+            echo_column_ = 0;
+            echo_cr_ = false;
+        }
+        out(utf8.data(), utf8.size());
+        ++echo_column_;
+    }
 }
 
 void Dos::print(const char* text) {
@@ -443,7 +473,9 @@ void Dos::leave(bool normal) {
         FarPtr now = m_.vector(uint8_t(v));
         if (m_.owner_of(now) == p.owner) {
             m_.set_vector(uint8_t(v), p.vectors_at_start[v]);
-            std::fprintf(stderr, "pc: %s left vector %02Xh on its code; put back\n", p.name.c_str(), v);
+            // A program that ended by itself is at fault; one that was stopped could not put it back.
+            if (normal || m_.config().verbose)
+                std::fprintf(stderr, "pc: %s left vector %02Xh on its code; put back\n", p.name.c_str(), v);
         }
     }
     m_.unregister_owner(p.owner);

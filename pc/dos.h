@@ -89,6 +89,7 @@ private:
     uint16_t walk_arena(Visit visit) const;
     bool arena_ok() const;
     void print_char(uint8_t ch);
+    void echo(uint8_t ch, const std::string& utf8, bool cleared);
 
     struct MemoryFile {
         std::string name;
@@ -105,6 +106,9 @@ private:
     std::string console_;
     bool echo_ = true;
     std::string load_error_;
+    int echo_row_ = 0, echo_col_ = 0;   // where the last character left the cursor
+    int echo_column_ = 0;               // characters on the terminal's current line
+    bool echo_cr_ = false;              // a CR waits for what follows it
 };
 
 }  // namespace pc

@@ -179,6 +179,7 @@ int run_headless(const Options& o) {
     MachineConfig config;
     config.gus = o.gus;
     config.gus_port = o.gus_port;
+    config.verbose = o.verbose;
     Machine m(config);
     std::unique_ptr<Outputs> outputs;
     if (!o.out.empty()) {

@@ -58,6 +58,7 @@ struct MachineConfig {
     std::string dos_dir = ".";   // the current directory of DOS
     bool gus = true;
     uint16_t gus_port = 0x220;
+    bool verbose = false;        // the PC's notes on what it mended go to stderr
 };
 
 class Machine {

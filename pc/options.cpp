@@ -31,7 +31,7 @@ bool parse_seconds(const std::string& v, double max, double& out) {
 const char* const usage =
     "usage: pc [--headless] [--keys FILE] [--out DIR] [--shot FRAME]... [--shot-at SECONDS]...\n"
     "          [--max-seconds S]\n"
-    "          [--gus-port 2X0 | --no-gus] PROGRAM\n";
+    "          [--gus-port 2X0 | --no-gus] [--verbose] PROGRAM\n";
 
 bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +91,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             o.gus = true;
         } else if (a == "--no-gus") {
             o.gus = false;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return false;

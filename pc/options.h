@@ -16,6 +16,7 @@ struct Options {
     double max_seconds = 600;
     bool gus = true;
     uint16_t gus_port = 0x220;
+    bool verbose = false;
     std::string program;
 };
 

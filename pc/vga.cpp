@@ -306,7 +306,7 @@ void Vga::frame_start() {
 Vga::State Vga::state() const {
     State s;
     s.regs = regs_;
-    s.cursor_on = uint8_t((frames_ >> 4) & 1);
+    s.cursor_on = uint8_t(!(regs_.gc[Graphics::miscellaneous] & Graphics::graphics_mode) && (frames_ >> 4) & 1);   // the cursor blinks in text mode only
     return s;
 }
 

@@ -1,247 +1,62 @@
 // The window host: the PC in real time in an SDL window, with the keyboard and
-// the sound device. Three threads: the window's (events, pictures, sound
-// queue), the program's (the main flow) and the interrupt thread (the event
-// schedule and every interrupt handler). One of the last two runs the
-// machine at a time, as one processor would.
+// the sound device. The window's thread pumps the window's events and presents
+// the pictures; the program's thread runs the machine (real_time_host.h).
+// When the program ends, the window shows its last screen until a key press.
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "dos.h"
 #include "key_script.h"
-#include "keyboard.h"
+#include "keys.h"
 #include "machine.h"
 #include "options.h"
+#include "real_time_host.h"
 #include "sound_output.h"
-#include "vga.h"
 
 namespace pc {
 
 namespace {
 
 constexpr int powered_off_by_user = 4;
-constexpr uint64_t max_sleep_ns = 20'000'000;
 constexpr double audio_target_s = 0.08;
+constexpr Uint32 picture_event = 0, ended_event = 1;   // codes of the window's own SDL_USEREVENTs
 
-// SDL's key positions and the PC key each one is.
-struct KeyPosition {
-    SDL_Scancode sdl;
-    const char* name;
-};
-constexpr KeyPosition key_positions[] = {
-    {SDL_SCANCODE_ESCAPE, "esc"}, {SDL_SCANCODE_1, "1"}, {SDL_SCANCODE_2, "2"}, {SDL_SCANCODE_3, "3"},
-    {SDL_SCANCODE_4, "4"}, {SDL_SCANCODE_5, "5"}, {SDL_SCANCODE_6, "6"}, {SDL_SCANCODE_7, "7"},
-    {SDL_SCANCODE_8, "8"}, {SDL_SCANCODE_9, "9"}, {SDL_SCANCODE_0, "0"}, {SDL_SCANCODE_MINUS, "minus"},
-    {SDL_SCANCODE_EQUALS, "equals"}, {SDL_SCANCODE_BACKSPACE, "backspace"}, {SDL_SCANCODE_TAB, "tab"},
-    {SDL_SCANCODE_Q, "q"}, {SDL_SCANCODE_W, "w"}, {SDL_SCANCODE_E, "e"}, {SDL_SCANCODE_R, "r"},
-    {SDL_SCANCODE_T, "t"}, {SDL_SCANCODE_Y, "y"}, {SDL_SCANCODE_U, "u"}, {SDL_SCANCODE_I, "i"},
-    {SDL_SCANCODE_O, "o"}, {SDL_SCANCODE_P, "p"}, {SDL_SCANCODE_LEFTBRACKET, "lbracket"},
-    {SDL_SCANCODE_RIGHTBRACKET, "rbracket"}, {SDL_SCANCODE_RETURN, "enter"}, {SDL_SCANCODE_LCTRL, "lctrl"},
-    {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_S, "s"}, {SDL_SCANCODE_D, "d"}, {SDL_SCANCODE_F, "f"},
-    {SDL_SCANCODE_G, "g"}, {SDL_SCANCODE_H, "h"}, {SDL_SCANCODE_J, "j"}, {SDL_SCANCODE_K, "k"},
-    {SDL_SCANCODE_L, "l"}, {SDL_SCANCODE_SEMICOLON, "semicolon"}, {SDL_SCANCODE_APOSTROPHE, "quote"},
-    {SDL_SCANCODE_GRAVE, "backquote"}, {SDL_SCANCODE_LSHIFT, "lshift"}, {SDL_SCANCODE_BACKSLASH, "backslash"},
-    {SDL_SCANCODE_Z, "z"}, {SDL_SCANCODE_X, "x"}, {SDL_SCANCODE_C, "c"}, {SDL_SCANCODE_V, "v"},
-    {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_N, "n"}, {SDL_SCANCODE_M, "m"}, {SDL_SCANCODE_COMMA, "comma"},
-    {SDL_SCANCODE_PERIOD, "period"}, {SDL_SCANCODE_SLASH, "slash"}, {SDL_SCANCODE_RSHIFT, "rshift"},
-    {SDL_SCANCODE_KP_MULTIPLY, "kp-multiply"}, {SDL_SCANCODE_LALT, "lalt"}, {SDL_SCANCODE_SPACE, "space"},
-    {SDL_SCANCODE_CAPSLOCK, "capslock"}, {SDL_SCANCODE_F1, "f1"}, {SDL_SCANCODE_F2, "f2"},
-    {SDL_SCANCODE_F3, "f3"}, {SDL_SCANCODE_F4, "f4"}, {SDL_SCANCODE_F5, "f5"}, {SDL_SCANCODE_F6, "f6"},
-    {SDL_SCANCODE_F7, "f7"}, {SDL_SCANCODE_F8, "f8"}, {SDL_SCANCODE_F9, "f9"}, {SDL_SCANCODE_F10, "f10"},
-    {SDL_SCANCODE_NUMLOCKCLEAR, "numlock"}, {SDL_SCANCODE_SCROLLLOCK, "scrolllock"},
-    {SDL_SCANCODE_KP_7, "kp-home"}, {SDL_SCANCODE_KP_8, "kp-up"}, {SDL_SCANCODE_KP_9, "kp-pgup"},
-    {SDL_SCANCODE_KP_MINUS, "kp-minus"}, {SDL_SCANCODE_KP_4, "kp-left"}, {SDL_SCANCODE_KP_5, "kp-5"},
-    {SDL_SCANCODE_KP_6, "kp-right"}, {SDL_SCANCODE_KP_PLUS, "kp-plus"}, {SDL_SCANCODE_KP_1, "kp-end"},
-    {SDL_SCANCODE_KP_2, "kp-down"}, {SDL_SCANCODE_KP_3, "kp-pgdn"}, {SDL_SCANCODE_KP_0, "kp-insert"},
-    {SDL_SCANCODE_KP_PERIOD, "kp-delete"}, {SDL_SCANCODE_F11, "f11"}, {SDL_SCANCODE_F12, "f12"},
-    {SDL_SCANCODE_KP_ENTER, "kp-enter"}, {SDL_SCANCODE_RCTRL, "rctrl"}, {SDL_SCANCODE_KP_DIVIDE, "kp-divide"},
-    {SDL_SCANCODE_RALT, "ralt"}, {SDL_SCANCODE_HOME, "home"}, {SDL_SCANCODE_UP, "up"},
-    {SDL_SCANCODE_PAGEUP, "pgup"}, {SDL_SCANCODE_LEFT, "left"}, {SDL_SCANCODE_RIGHT, "right"},
-    {SDL_SCANCODE_END, "end"}, {SDL_SCANCODE_DOWN, "down"}, {SDL_SCANCODE_PAGEDOWN, "pgdn"},
-    {SDL_SCANCODE_INSERT, "insert"}, {SDL_SCANCODE_DELETE, "delete"},
-};
+// SDL's key positions are the USB keyboard usages the key table names.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_ESCAPE == 0x29 && SDL_SCANCODE_RALT == 0xE6);
 
 const KeyDef* pc_key(SDL_Scancode s) {
-    for (const KeyPosition& k : key_positions)
-        if (k.sdl == s) return find_key(k.name);
-    return nullptr;
+    static const std::array<const KeyDef*, SDL_NUM_SCANCODES> by_position = [] {
+        std::array<const KeyDef*, SDL_NUM_SCANCODES> a{};
+        for (const KeyDef* k = all_keys(); k->name; ++k) a[k->usb] = k;
+        return a;
+    }();
+    return unsigned(s) < by_position.size() ? by_position[s] : nullptr;
 }
 
-// Who runs the machine: the program's main flow or the interrupt thread.
-class Processor {
-public:
-    void acquire_main() {
-        std::unique_lock l(mu_);
-        cv_.wait(l, [&] { return owner_ == none && !irq_waiting_; });
-        owner_ = main;
-    }
-    void acquire_irq() {
-        std::unique_lock l(mu_);
-        irq_waiting_ = true;
-        cv_.wait(l, [&] { return owner_ == none; });
-        irq_waiting_ = false;
-        owner_ = irq;
-    }
-    void release() {
-        {
-            std::lock_guard l(mu_);
-            owner_ = none;
-        }
-        cv_.notify_all();
-    }
-    bool irq_waiting() const { return irq_waiting_.load(std::memory_order_relaxed); }
-    // The main flow or the interrupt thread sleeps (without the processor) until `until` or until woken.
-    template <class Pred>
-    void sleep_main(std::chrono::steady_clock::time_point until, Pred done) {
-        std::unique_lock l(mu_);
-        main_wake_.wait_until(l, until, done);
-    }
-    template <class Pred>
-    void sleep_irq(std::chrono::steady_clock::time_point until, Pred done) {
-        std::unique_lock l(mu_);
-        irq_wake_.wait_until(l, until, done);
-    }
-    void wake_main() {
-        std::lock_guard l(mu_);
-        main_wake_.notify_all();
-    }
-    void wake_irq() {
-        std::lock_guard l(mu_);
-        irq_wake_.notify_all();
-    }
-    void wake() {
-        wake_main();
-        wake_irq();
-    }
-    std::mutex& mutex() { return mu_; }
+void push_event(Uint32 code) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    e.user.code = Sint32(code);
+    SDL_PushEvent(&e);
+}
 
-private:
-    enum Owner { none, main, irq };
-    std::mutex mu_;
-    std::condition_variable cv_, main_wake_, irq_wake_;
-    Owner owner_ = none;
-    std::atomic<bool> irq_waiting_{false};
-};
-
-class WindowHost : public Host {
-public:
-    explicit WindowHost(const Options& o) : o_(o), start_(std::chrono::steady_clock::now()) {}
-
-    uint64_t wall() const {
-        return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
-                            .count());
-    }
-    std::chrono::steady_clock::time_point at(uint64_t t) const { return start_ + std::chrono::nanoseconds(t); }
-
-    // ---- The main flow's side ----
-    bool wants_touch() const override { return true; }
-    void touch(Machine& m) override {
-        if (cpu_.irq_waiting()) {
-            cpu_.release();
-            cpu_.acquire_main();
-        }
-        m.advance_clock(wall());
-    }
-    void wait_until(Machine& m, uint64_t t) override {
-        cpu_.release();
-        cpu_.sleep_main(at(t), [&] { return m.powered_off(); });
-        cpu_.acquire_main();
-        m.advance_clock(std::max(t, wall()));
-        m.check_power();
-    }
-    void idle(Machine& m) override {
-        uint64_t seen = taken_.load();
-        cpu_.release();
-        cpu_.sleep_main(at(wall() + 100'000'000), [&] { return m.powered_off() || taken_.load() != seen; });
-        cpu_.acquire_main();
-        m.advance_clock(wall());
-        m.check_power();
-    }
-    void interrupts_pending(Machine&) override {
-        service_ = true;
-        cpu_.wake_irq();
-        cpu_.release();
-        cpu_.acquire_main();
-    }
-
-    // ---- The interrupt thread ----
-    void interrupt_thread(Machine& m) {
-        while (!m.powered_off()) {
-            cpu_.acquire_irq();
-            {
-                std::lock_guard l(input_mu_);
-                for (auto& [key, down] : input_) down ? m.keyboard().key_down(*key) : m.keyboard().key_up(*key);
-                input_.clear();
-            }
-            m.run_until(wall());
-            if (service_.exchange(false)) m.service_interrupts();
-            bool taken = taken_.exchange(m.interrupts_taken()) != m.interrupts_taken();
-            uint64_t next = m.scheduler().next_time();
-            cpu_.release();
-            if (taken) cpu_.wake_main();
-            uint64_t until = std::min(next, wall() + max_sleep_ns);
-            cpu_.sleep_irq(at(until), [&] { return m.powered_off() || service_.load() || input_pending_.load(); });
-            input_pending_ = false;
-        }
-        cpu_.wake();
-    }
-
-    // ---- The window's side ----
-    void key(const KeyDef* k, bool down) {
-        std::lock_guard l(input_mu_);
-        input_.emplace_back(k, down);
-        input_pending_ = true;
-        cpu_.wake_irq();
-    }
-    void frame_shown(Machine& m, uint64_t) override {
-        if (!m.vga().picture_changed() && have_picture_) return;
-        Image img = m.vga().last_picture();
-        std::lock_guard l(picture_mu_);
-        picture_ = std::move(img);
-        picture_new_ = true;
-        have_picture_ = true;
-        title_ = m.dos().running_program();
-        SDL_Event e{};
-        e.type = SDL_USEREVENT;
-        SDL_PushEvent(&e);
-    }
-    bool take_picture(Image& img, std::string& title) {
-        std::lock_guard l(picture_mu_);
-        if (!picture_new_) return false;
-        img = picture_;
-        title = title_;
-        picture_new_ = false;
-        return true;
-    }
-
-    Processor cpu_;
-
-private:
-    const Options& o_;
-    std::chrono::steady_clock::time_point start_;
-    std::atomic<uint64_t> taken_{0};
-    std::atomic<bool> service_{false}, input_pending_{false};
-    std::mutex input_mu_;
-    std::deque<std::pair<const KeyDef*, bool>> input_;
-    std::mutex picture_mu_;
-    Image picture_;
-    bool picture_new_ = false, have_picture_ = false;
-    std::string title_;
-};
-
-// Sound to the device through SDL's queue. The machine's clock and the
-// device's drift apart slowly; a small change of the playback ratio keeps
-// the queue near its target so that it neither runs dry nor grows.
+// Sound to the device through SDL's queue. The device's clock and the wall
+// clock drift apart; a small change of the playback ratio (proportional and
+// integral, so that a steady drift leaves no lasting error) keeps the latency
+// at its target: from a sound frame's machine time to the device taking it.
 class AudioQueue {
 public:
+    explicit AudioQueue(std::function<uint64_t()> wall) : wall_(std::move(wall)) {}
     bool open() {
         SDL_AudioSpec want{}, have{};
         want.freq = int(SoundOutput::rate);
@@ -250,6 +65,7 @@ public:
         want.samples = 1024;
         dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!dev_) return false;
+        half_block_s_ = have.samples / 2.0 / have.freq;
         std::vector<int16_t> prefill(size_t(audio_target_s * SoundOutput::rate) * 2, 0);
         SDL_QueueAudio(dev_, prefill.data(), Uint32(prefill.size() * 2));
         SDL_PauseAudioDevice(dev_, 0);
@@ -259,11 +75,9 @@ public:
         if (dev_) SDL_CloseAudioDevice(dev_);
     }
     void push(const int16_t* frames, size_t count) {
-        if (!dev_) return;
-        double queued = double(SDL_GetQueuedAudioSize(dev_)) / 4 / SoundOutput::rate;
-        double step = 1.0 + std::clamp((queued - audio_target_s) / audio_target_s * 0.002, -0.002, 0.002);
+        if (!dev_ || count == 0) return;
         out_.clear();
-        for (; pos_ < double(count); pos_ += step) {
+        for (; pos_ < double(count); pos_ += step_) {
             size_t i = size_t(pos_);
             double f = pos_ - double(i);
             for (int c = 0; c < 2; ++c) {
@@ -276,22 +90,225 @@ public:
         last_[0] = frames[(count - 1) * 2];
         last_[1] = frames[(count - 1) * 2 + 1];
         if (!out_.empty()) SDL_QueueAudio(dev_, out_.data(), Uint32(out_.size() * 2));
+        frames_in_ += count;
+        // The last frame waits for what is queued before it, after the time it took to get here, and
+        // plays on average half a device block after the device took it.
+        double queued = double(SDL_GetQueuedAudioSize(dev_)) / 4 / SoundOutput::rate;
+        double late = double(wall_()) / 1e9 - double(frames_in_) / SoundOutput::rate;
+        adjust(queued + late + half_block_s_, double(count) / SoundOutput::rate);
     }
 
 private:
+    static constexpr double smoothing = 0.05;    // of the latency, a push at a time (the device takes blocks)
+    static constexpr double gain = 0.3;          // ratio a second of latency error
+    static constexpr double integral_gain = 0.05;
+    static constexpr double max_drift = 0.005, max_step = 0.01;
+    void adjust(double latency, double seconds) {
+        latency_ += (latency - latency_) * smoothing;
+        double error = latency_ - audio_target_s;
+        drift_ = std::clamp(drift_ + error * integral_gain * seconds, -max_drift, max_drift);
+        step_ = 1.0 + std::clamp(drift_ + error * gain, -max_step, max_step);
+    }
+
+    std::function<uint64_t()> wall_;
     SDL_AudioDeviceID dev_ = 0;
     std::vector<int16_t> out_;
-    double pos_ = 1.0;
+    double pos_ = 1.0, step_ = 1.0;
     int16_t last_[2] = {0, 0};
+    uint64_t frames_in_ = 0;
+    double latency_ = audio_target_s, drift_ = 0, half_block_s_ = 0;
 };
+
+// Whether a renderer draws through OpenGL on the processor (no GPU): Mesa's
+// software rasterizers cost far more a present than SDL's own framebuffer path.
+bool renders_on_the_processor(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string ? get_string(0x1F01) : nullptr;   // GL_RENDERER
+    if (!name) return false;
+    std::string n = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// The window and what it shows: the last picture, at 4:3 with sharp scaling.
+class Window {
+public:
+    bool open(const std::string& title) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) return false;
+        // The user's choice of renderer (SDL_RENDER_DRIVER) stands; else the GPU's, else SDL's software one.
+        bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        renderer_ = SDL_CreateRenderer(window_, -1, chosen ? 0 : SDL_RENDERER_ACCELERATED);
+        if (renderer_ && !chosen && renders_on_the_processor(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (!renderer_) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");   // the display's framebuffer, not OpenGL
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) return false;
+        SDL_RenderSetLogicalSize(renderer_, 640, 480);   // a PC monitor's 4:3
+        return true;
+    }
+    ~Window() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    void set_title(const std::string& title) {
+        if (title != title_) SDL_SetWindowTitle(window_, title.c_str());
+        title_ = title;
+    }
+    void toggle_fullscreen() {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    // A new picture: into the texture, in the window's own pixel format, then on screen.
+    void show(const Image& img) {
+        if (!texture_ || tex_w_ != img.width || tex_h_ != img.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            Uint32 format = SDL_GetWindowPixelFormat(window_);
+            if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format)) format = SDL_PIXELFORMAT_RGB888;
+            texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
+            if (!texture_) return;
+            tex_w_ = img.width;
+            tex_h_ = img.height;
+        }
+        void* pixels;
+        int pitch;
+        Uint32 format;
+        if (SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr) != 0 ||
+            SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
+            return;
+        SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_RGB24, img.rgb.data(), img.width * 3, format, pixels,
+                          pitch);
+        SDL_UnlockTexture(texture_);
+        present();
+    }
+    // The picture again (the window was uncovered or resized).
+    void present() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    std::string title_;
+};
+
+bool is_modifier(SDL_Scancode s) {
+    return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_CAPSLOCK ||
+           s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
+}
+
+// The window's events: keys to the PC, the host's own keys, the close button, redraws.
+class EventPump {
+public:
+    EventPump(Window& w, RealTimeHost& host, const std::string& program)
+        : window_(w), host_(host), program_(program) {}
+
+    // Until the run is over.
+    void run(const int& status, const std::atomic<bool>& ended) {
+        while (!done_) {
+            SDL_Event e;
+            if (!SDL_WaitEvent(&e)) break;
+            do handle(e, status, ended); while (!done_ && SDL_PollEvent(&e));
+        }
+    }
+
+private:
+    void handle(const SDL_Event& e, const int& status, const std::atomic<bool>& ended) {
+        switch (e.type) {
+        case SDL_QUIT: finish_or_switch_off("the window was closed", ended); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) key(e.key, ended);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                window_.present();
+            break;
+        case SDL_USEREVENT:
+            if (e.user.code == Sint32(picture_event)) {
+                std::string program;
+                if (host_.take_picture(picture_, program)) {
+                    if (!program.empty()) shown_program_ = program;
+                    window_.show(picture_);
+                    if (!ended) window_.set_title("pc " + shown_program_);
+                }
+            } else if (e.user.code == Sint32(ended_event)) {
+                // A program that ended by itself leaves its last screen up; a failed or stopped run closes.
+                if (status != 0) done_ = true;
+                else window_.set_title("pc " + program_ + ": ended (press a key to close)");
+            }
+            break;
+        default: break;
+        }
+    }
+    void key(const SDL_KeyboardEvent& k, const std::atomic<bool>& ended) {
+        SDL_Scancode s = k.keysym.scancode;
+        bool down = k.type == SDL_KEYDOWN;
+        if (down && host_key(s, k.keysym.mod, ended)) {
+            taken_[s] = true;
+            return;
+        }
+        if (!down && taken_[s]) {   // the release of a key the host took
+            taken_[s] = false;
+            return;
+        }
+        if (ended) {
+            if (down && !is_modifier(s)) done_ = true;
+        } else if (const KeyDef* pk = pc_key(s)) {
+            host_.key(*pk, down);
+        }
+    }
+    // The keys the host keeps for itself: Ctrl+F12 switches off, Alt+Enter and F11 toggle fullscreen.
+    bool host_key(SDL_Scancode s, Uint16 mod, const std::atomic<bool>& ended) {
+        if (s == SDL_SCANCODE_F12 && (mod & KMOD_CTRL)) {
+            finish_or_switch_off("powered off with Ctrl+F12", ended);
+            return true;
+        }
+        if ((s == SDL_SCANCODE_RETURN && (mod & KMOD_ALT)) || s == SDL_SCANCODE_F11) {
+            window_.toggle_fullscreen();
+            return true;
+        }
+        return false;
+    }
+    void finish_or_switch_off(const char* why, const std::atomic<bool>& ended) {
+        if (ended) done_ = true;
+        else host_.switch_off(why, powered_off_by_user);
+    }
+
+    Window& window_;
+    RealTimeHost& host_;
+    std::string program_, shown_program_;
+    Image picture_;
+    std::array<bool, SDL_NUM_SCANCODES> taken_{};
+    bool done_ = false;
+};
+
+bool display_present() {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+    std::fprintf(stderr, "pc: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); try --headless\n");
+    return false;
+}
 
 }  // namespace
 
 int run_window(const Options& o) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "pc: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); try --headless\n");
-        return 2;
-    }
+    if (!display_present()) return 2;
     std::vector<KeyEvent> keys;
     std::string error;
     if (!o.keys.empty() && !load_key_script(o.keys, keys, error)) {
@@ -302,102 +319,43 @@ int run_window(const Options& o) {
         std::fprintf(stderr, "pc: cannot open the display: %s\n", SDL_GetError());
         return 2;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    SDL_Window* window = SDL_CreateWindow(("pc " + o.program).c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 960, 720, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!renderer && window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        std::fprintf(stderr, "pc: cannot open a window: %s\n", SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 2;
-    }
-    SDL_RenderSetLogicalSize(renderer, 640, 480);   // a PC monitor's 4:3
-
-    MachineConfig config;
-    config.gus = o.gus;
-    config.gus_port = o.gus_port;
     int status = 0;
     {
-        Machine m(config);
-        WindowHost host(o);
-        m.set_host(&host);
-        AudioQueue audio;
-        if (SDL_WasInit(SDL_INIT_AUDIO) && audio.open())
-            m.sound().add_sink([&audio](const int16_t* f, size_t n) { audio.push(f, n); });
-        else
-            std::fprintf(stderr, "pc: no sound device; running without sound\n");
-        schedule_keys(m, keys);
-
-        std::atomic<bool> program_done{false};
-        std::thread irq([&] { host.interrupt_thread(m); });
-        std::thread program([&] {
-            host.cpu_.acquire_main();
-            try {
-                uint16_t code = 0;
-                if (!m.dos().run_program(o.program, code)) {
-                    std::fprintf(stderr, "pc: cannot load %s (DOS error %u)\n", o.program.c_str(), code);
-                    status = 2;
-                }
-            } catch (const PowerOff& off) {
-                status = off.status;
-            }
-            host.cpu_.release();
-            program_done = true;
-            SDL_Event quit{};
-            quit.type = SDL_USEREVENT;
-            SDL_PushEvent(&quit);
-        });
-
-        SDL_Texture* texture = nullptr;
-        int tex_w = 0, tex_h = 0;
-        std::string shown_title;
-        Image img;
-        while (!program_done) {
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, 250)) {
-                do {
-                    if (e.type == SDL_QUIT) {
-                        m.power_off("the window was closed", powered_off_by_user);
-                    } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat) {
-                        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F12 &&
-                            (e.key.keysym.mod & KMOD_CTRL)) {
-                            m.power_off("powered off with Ctrl+F12", powered_off_by_user);
-                        } else if (const KeyDef* k = pc_key(e.key.keysym.scancode)) {
-                            host.key(k, e.type == SDL_KEYDOWN);
-                        }
-                    }
-                } while (SDL_PollEvent(&e));
-                if (m.powered_off()) host.cpu_.wake();
-            }
-            std::string title;
-            if (host.take_picture(img, title)) {
-                if (!texture || tex_w != img.width || tex_h != img.height) {
-                    if (texture) SDL_DestroyTexture(texture);
-                    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                                img.width, img.height);
-                    tex_w = img.width;
-                    tex_h = img.height;
-                }
-                SDL_UpdateTexture(texture, nullptr, img.rgb.data(), img.width * 3);
-                SDL_RenderClear(renderer);
-                SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-                SDL_RenderPresent(renderer);
-                if (!title.empty() && title != shown_title) {
-                    shown_title = title;
-                    SDL_SetWindowTitle(window, ("pc " + title).c_str());
-                }
-            }
+        Window window;
+        if (!window.open("pc " + o.program)) {
+            std::fprintf(stderr, "pc: cannot open a window: %s\n", SDL_GetError());
+            SDL_Quit();
+            return 2;
         }
-        m.power_off("the program ended", status);
-        host.cpu_.wake();
+        RealTimeClock clock;
+        AudioQueue audio([&clock] { return clock.now(); });
+        bool sound = SDL_WasInit(SDL_INIT_AUDIO) && audio.open();
+        if (!sound) std::fprintf(stderr, "pc: no sound device; running without sound\n");
+
+        MachineConfig config;
+        config.gus = o.gus;
+        config.gus_port = o.gus_port;
+        config.verbose = o.verbose;
+        Machine m(config);
+        RealTimeHost host(m, clock);
+        m.set_host(&host);
+        if (sound) m.sound().add_sink([&audio](const int16_t* f, size_t n) { audio.push(f, n); });
+        schedule_keys(m, keys);
+        host.on_picture([] { push_event(picture_event); });
+
+        std::atomic<bool> ended{false};
+        std::thread program([&] {
+            pthread_setname_np(pthread_self(), "pc-machine");
+            status = host.run_program(o.program);
+            ended = true;
+            push_event(ended_event);
+            if (status == 0) host.run_on();
+        });
+        EventPump pump(window, host, o.program);
+        pump.run(status, ended);
+        host.switch_off("the window was closed", powered_off_by_user);
         program.join();
-        irq.join();
-        if (texture) SDL_DestroyTexture(texture);
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
     SDL_Quit();
     return status;
 }

@@ -3,7 +3,7 @@
 # current directory.
 
 packages=(g++ cmake make pkg-config libgtest-dev libsdl2-dev libx11-dev libpng-dev libsoxr-dev
-          libimagequant-dev xvfb xauth clang libclang-rt-14-dev)
+          libimagequant-dev xvfb xauth libxtst-dev openbox clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

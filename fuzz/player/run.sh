@@ -14,6 +14,8 @@ cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx
 cmake --build "$build" -j8 >/dev/null
 rm -rf "$build/seeds" && mkdir -p "$build/seeds" "$build/corpus"
 "$build/player_fuzz_seeds" "$build/seeds"
+# The leak checker leaves out the leaks of other libraries.
+export LSAN_OPTIONS="suppressions=$here/../../scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$build"
 exec ./player_fuzz -max_total_time="$seconds" -max_len=8192 -entropic_scale_per_exec_time=1 -timeout=20 \
   -rss_limit_mb=4096 -print_final_stats=1 corpus seeds

@@ -205,4 +205,36 @@ TEST_F(DosTest, PrintGoesToTheScreenAndAsUtf8ToTheConsole) {
     EXPECT_EQ(pc::peekb(0xB800, 160), 'B');
 }
 
+// The terminal's copy: one host line end for CR and LF in either order, a line break where a mode set
+// cleared the screen; the console keeps what DOS printed.
+TEST_F(DosTest, TheTerminalCopyHasTheHostsLineEnds) {
+    struct Case {
+        const char* text;
+        bool mode_set_after_first_line;
+        const char* terminal;
+    } cases[] = {
+        {"one\n\rtwo\r\nthree\n$", false, "one\ntwo\nthree\n"},
+        {"\r\n\rafter blank lines\n\r\n\r$", false, "\nafter blank lines\n\n"},
+        {"abc\rX\n$", false, "abc\rX\n"},   // a lone CR goes back over the line, as on screen
+        {"220h$", true, "220h\nThat was it\n"},
+    };
+    m.dos().set_echo(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string console = m.dos().console();
+        testing::internal::CaptureStdout();
+        pc::dos::print(c.text);
+        if (c.mode_set_after_first_line) {
+            pc::bios::set_video_mode(0x13);
+            pc::bios::set_video_mode(0x03);
+            pc::dos::print("That was it\n\r$");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.terminal);
+        if (!c.mode_set_after_first_line) {
+            std::string printed = c.text;
+            EXPECT_EQ(m.dos().console(), console + printed.substr(0, printed.size() - 1));
+        }
+    }
+}
+
 }  // namespace

@@ -282,6 +282,21 @@ TEST_F(MachineTest, TextCursorBlinksAfterTheLastCharacter) {
     EXPECT_NEAR(dark_frames, 32, 2);
 }
 
+// A host presents only changed pictures: a still graphics screen is unchanged frame after frame, a text
+// screen changes with the cursor's blink only.
+TEST_F(MachineTest, PictureChangesOnlyWithTheScreenOrTheTextCursorsBlink) {
+    for (uint8_t mode : {0x13, 0x03}) {
+        SCOPED_TRACE(int(mode));
+        pc::bios::set_video_mode(mode);
+        int changed = 0;
+        for (int f = 0; f < 64; ++f) {
+            m.run_until(m.now() + 14'300'000);
+            changed += f >= 2 && m.vga().picture_changed();
+        }
+        EXPECT_EQ(changed, mode == 0x13 ? 0 : 4);   // the blink: on or off every 16 frames
+    }
+}
+
 // ---- Keyboard, PIC, timer ----
 
 std::vector<uint8_t> g_bytes;
