@@ -328,33 +328,38 @@ Image Vga::render(const State& s, const Planes& planes, const uint8_t* text) {
 }
 
 // Each cell: the glyph of its character in the attribute's colours through the palette registers;
-// the line-drawing characters repeat their eighth dot in the ninth.
+// the line-drawing characters repeat their eighth dot in the ninth. A glyph row is nine dots of a bit
+// pattern, leftmost first, each the foreground's or the background's colour, scaled once a picture.
 void Vga::draw_text(const State& s, const uint8_t* text, Image& img) {
     const Registers& r = s.regs;
-    auto colour = [&](int attr_index) {
-        return &r.dac[(r.attr[Attribute::palette + attr_index] & Attribute::palette_bits) * 3];
-    };
+    std::array<std::array<uint8_t, 3>, 16> colours;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t* rgb6 = &r.dac[(r.attr[Attribute::palette + i] & Attribute::palette_bits) * 3];
+        colours[i] = {scale6(rgb6[0]), scale6(rgb6[1]), scale6(rgb6[2])};
+    }
     // The cursor: scan lines cursor start to cursor end of the cell at the cursor location, unless hidden.
     int cursor_cell = s.cursor_on && !(r.crtc[Crtc::cursor_start] & Crtc::cursor_off)
                           ? r.crtc[Crtc::cursor_location_high] << 8 | r.crtc[Crtc::cursor_location_low]
                           : -1;
     int cursor_first = r.crtc[Crtc::cursor_start] & Crtc::cursor_line;
     int cursor_last = r.crtc[Crtc::cursor_end] & Crtc::cursor_line;
+    constexpr unsigned cursor_dots = 0x1FE;   // the cursor's line covers the first eight dots
+    const size_t row_bytes = size_t(img.width) * 3;
     for (int row = 0; row < text_rows; ++row)
         for (int col = 0; col < text_columns; ++col) {
             int cell = row * text_columns + col;
             uint8_t ch = text[cell * 2];
             uint8_t at = text[cell * 2 + 1];
-            const uint8_t* fg = colour(at & foreground_bits);
-            const uint8_t* bg = colour((at & background_bits) >> 4);
+            const uint8_t* fg = colours[at & foreground_bits].data();
+            const uint8_t* bg = colours[(at & background_bits) >> 4].data();
             const unsigned char* glyph = text_font_glyph(ch);
             bool line_graphics = ch >= line_graphics_first && ch <= line_graphics_last;
-            for (int y = 0; y < cell_height; ++y) {
-                bool cursor_line = cell == cursor_cell && y >= cursor_first && y <= cursor_last;
-                for (int x = 0; x < cell_width; ++x) {
-                    bool on = x < 8 ? (glyph[y] >> (7 - x)) & 1 : line_graphics && (glyph[y] & 1);
-                    put(img, col * cell_width + x, row * cell_height + y, on || (cursor_line && x < 8) ? fg : bg);
-                }
+            uint8_t* p = &img.rgb[(size_t(row) * cell_height * img.width + size_t(col) * cell_width) * 3];
+            for (int y = 0; y < cell_height; ++y, p += row_bytes) {
+                unsigned dots = unsigned(glyph[y]) << 1 | (line_graphics ? glyph[y] & 1 : 0);
+                if (cell == cursor_cell && y >= cursor_first && y <= cursor_last) dots |= cursor_dots;
+                for (int x = 0; x < cell_width; ++x)
+                    std::memcpy(p + x * 3, dots >> (cell_width - 1 - x) & 1 ? fg : bg, 3);
             }
         }
 }

@@ -4,10 +4,13 @@
 // disk file grow, so it knows when the device took each sound frame, and finds
 // by correlation which frame of the headless recording each stretch is.
 // Reports the latency (machine time of a sound to the device playing it) over
-// the run and every gap (silence where the recording has sound). The figure
-// holds whatever moves the music in machine time against the headless run
-// too: in a window the machine's clock goes on while the launcher loads the
-// module, so a load longer than a slice starts the music a slice later.
+// the run and every gap (silence where the recording has sound). In a window
+// the machine's clock goes on while the launcher loads the module, so the
+// music can start later in machine time than in the recording (by a slice,
+// 20 ms, in some runs): the device's first sound tells when it started, to
+// within a millisecond (the host queues its target's silence first, then the
+// machine's sound from power-on), and each stretch's machine time is the
+// recording's moved by that much.
 // Usage: window_sound SHOW_FOLDER [SECONDS]   (needs a display; the script
 // window_sound.sh gives it a virtual one)
 #include <fcntl.h>
@@ -147,6 +150,21 @@ int main(int argc, char** argv) {
     // The device started with the first write; the machine's clock starts with it (a few ms earlier at most).
     double start = taken_at(0);
 
+    // The window's machine time against the recording's: the first sound's frame in each, the device's
+    // less the silence queued ahead of the machine's sound.
+    constexpr long host_prefill = long(0.08 * rate);   // frames: the window host's latency target
+    auto first_sound = [](const Signal& sig) {
+        size_t i = 0;
+        while (i < sig.size() && sig.s[i] == 0) ++i;
+        return long(i);
+    };
+    long music_start = first_sound(ref);
+    if (size_t(music_start) == ref.size() || size_t(first_sound(got)) == got.size()) {
+        std::fprintf(stderr, "window_sound: no sound in the recording or from the device\n");
+        return 1;
+    }
+    double start_later = double(first_sound(got) - host_prefill - music_start) / rate;
+
     // A stretch of 0.1 s every 0.5 s: short enough that the playback ratio's small changes do not smear it.
     const size_t block = rate / 10, every = rate / 2;
     std::vector<double> latencies;
@@ -170,7 +188,7 @@ int main(int argc, char** argv) {
             ++unmatched;
             continue;
         }
-        double machine_time = double(long(p) + d) / rate;
+        double machine_time = double(long(p) + d) / rate + start_later;
         latencies.push_back((taken_at(p) - start) - machine_time);
         if (std::getenv("WINDOW_SOUND_EACH"))
             std::printf("%.1f s: frame %+ld, taken at %.3f s, latency %.1f ms\n", double(p) / rate, d,
@@ -186,6 +204,8 @@ int main(int argc, char** argv) {
     std::printf("window host's sound over %.0f s through SDL's disk driver: %d stretches of 0.1 s with sound, %d gaps, "
                 "%d not matched\n",
                 double(got.size()) / rate, measured, gaps, unmatched);
+    std::printf("the music started %+.1f ms in machine time against the recording's start at %.3f s\n",
+                ms(start_later), double(music_start) / rate);
     // Percentiles, as a repeating bar of the music can match a stretch at a wrong place now and then.
     std::printf("latency (a sound's machine time to the device playing it): median %.0f ms, 5%% to 95%%: %.0f to %.0f ms\n",
                 ms(sorted[sorted.size() / 2]), ms(sorted[sorted.size() / 20]), ms(sorted[sorted.size() * 19 / 20]));

@@ -282,6 +282,37 @@ TEST_F(MachineTest, TextCursorBlinksAfterTheLastCharacter) {
     EXPECT_NEAR(dark_frames, 32, 2);
 }
 
+// A cell's dots: the glyph in the attribute's foreground, the rest in its background; the ninth dot repeats
+// the eighth for the line-drawing characters only; the cursor's scan lines cover the first eight dots.
+TEST_F(MachineTest, TextCellsNinthDotAndCursorInTheAttributesColours) {
+    pc::bios::set_video_mode(0x03);
+    const uint8_t cells[] = {0xC4, '_', ' '};   // dot 7 is on in row 7 of C4h and in row 13 of '_'
+    for (int i = 0; i < 3; ++i) {
+        pc::pokeb(0xB800, uint16_t(i * 2), cells[i]);
+        pc::pokeb(0xB800, uint16_t(i * 2 + 1), 0x1E);   // yellow on blue
+    }
+    crtc(0x0E, 0x00);
+    crtc(0x0F, 0x02);                                   // the cursor on cell 2
+    while (m.vga().frames() != 20) m.run_until(m.now() + 1'000'000);   // a frame of the blink's lit half
+    pc::Image img = m.vga().last_picture();
+    ASSERT_EQ(img.width, 720);
+    struct Dot {
+        int cell, x, y;
+        bool foreground;
+    };
+    const Dot dots[] = {
+        {0, 7, 7, true},  {0, 8, 7, true},  {0, 8, 6, false},                      // line drawing: ninth repeats
+        {1, 7, 13, true}, {1, 8, 13, false}, {1, 0, 12, false},                    // a letter's ninth stays clear
+        {2, 0, 13, true}, {2, 7, 14, true},  {2, 8, 13, false}, {2, 3, 12, false}, // the cursor
+    };
+    for (const Dot& d : dots) {
+        const uint8_t* p = &img.rgb[(size_t(d.y) * img.width + d.cell * 9 + d.x) * 3];
+        std::vector<uint8_t> got(p, p + 3);
+        EXPECT_EQ(got, d.foreground ? (std::vector<uint8_t>{255, 255, 85}) : (std::vector<uint8_t>{0, 0, 170}))
+            << "cell " << d.cell << " dot " << d.x << " row " << d.y;
+    }
+}
+
 // A host presents only changed pictures: a still graphics screen is unchanged frame after frame, a text
 // screen changes with the cursor's blink only.
 TEST_F(MachineTest, PictureChangesOnlyWithTheScreenOrTheTextCursorsBlink) {
