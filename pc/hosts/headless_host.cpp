@@ -176,11 +176,7 @@ int run_headless(const Options& o) {
         std::fprintf(stderr, "pc: %s\n", error.c_str());
         return bad_arguments;
     }
-    MachineConfig config;
-    config.gus = o.gus;
-    config.gus_port = o.gus_port;
-    config.verbose = o.verbose;
-    Machine m(config);
+    Machine m(machine_config(o));
     std::unique_ptr<Outputs> outputs;
     if (!o.out.empty()) {
         outputs = std::make_unique<Outputs>(o.out);
@@ -216,8 +212,7 @@ int run_headless(const Options& o) {
     try {
         uint16_t code = 0;
         if (!m.dos().run_program(o.program, code)) {
-            std::fprintf(stderr, "pc: cannot load %s: %s (DOS error %u)\n", o.program.c_str(),
-                         m.dos().load_error().c_str(), code);
+            report_cannot_load(o.program, m.dos().load_error(), code);
             status = bad_arguments;
         } else {
             ran = true;

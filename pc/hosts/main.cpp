@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     }
     // A program that cannot be loaded stops the run before anything (a window, the outputs) is made.
     uint16_t code = 0;
-    if (!pc::Dos::image_loads(pc::MachineConfig{}.dos_dir, o.program, code, error)) {
-        std::fprintf(stderr, "pc: cannot load %s: %s (DOS error %u)\n", o.program.c_str(), error.c_str(), code);
+    if (!pc::Dos::image_loads(pc::machine_config(o).dos_dir, o.program, code, error)) {
+        pc::report_cannot_load(o.program, error, code);
         return 2;
     }
     return o.headless ? pc::run_headless(o) : pc::run_window(o);

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace pc {
@@ -108,6 +109,18 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
+}
+
+MachineConfig machine_config(const Options& o) {
+    MachineConfig config;
+    config.gus = o.gus;
+    config.gus_port = o.gus_port;
+    config.verbose = o.verbose;
+    return config;
+}
+
+void report_cannot_load(const std::string& program, const std::string& reason, uint16_t dos_error) {
+    std::fprintf(stderr, "pc: cannot load %s: %s (DOS error %u)\n", program.c_str(), reason.c_str(), dos_error);
 }
 
 }  // namespace pc

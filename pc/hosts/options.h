@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "machine.h"
+
 namespace pc {
 
 struct Options {
@@ -23,6 +25,11 @@ struct Options {
 // Parses argv; on an error returns false with a message.
 bool parse_options(int argc, char** argv, Options& o, std::string& error);
 extern const char* const usage;
+
+// The machine the options ask for.
+MachineConfig machine_config(const Options& o);
+// Says on stderr why a program could not be loaded.
+void report_cannot_load(const std::string& program, const std::string& reason, uint16_t dos_error);
 
 // The hosts: each returns the process exit status.
 int run_headless(const Options& o);

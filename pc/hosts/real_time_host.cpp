@@ -4,6 +4,7 @@
 
 #include "dos.h"
 #include "keyboard.h"
+#include "options.h"
 
 namespace pc {
 
@@ -136,7 +137,7 @@ int RealTimeHost::run_program(const std::string& name) {
     try {
         uint16_t code = 0;
         if (!m_.dos().run_program(name, code)) {
-            std::fprintf(stderr, "pc: cannot load %s (DOS error %u)\n", name.c_str(), code);
+            report_cannot_load(name, m_.dos().load_error(), code);
             return 2;
         }
     } catch (const PowerOff& off) {

@@ -332,11 +332,7 @@ int run_window(const Options& o) {
         bool sound = SDL_WasInit(SDL_INIT_AUDIO) && audio.open();
         if (!sound) std::fprintf(stderr, "pc: no sound device; running without sound\n");
 
-        MachineConfig config;
-        config.gus = o.gus;
-        config.gus_port = o.gus_port;
-        config.verbose = o.verbose;
-        Machine m(config);
+        Machine m(machine_config(o));
         RealTimeHost host(m, clock);
         m.set_host(&host);
         if (sound) m.sound().add_sink([&audio](const int16_t* f, size_t n) { audio.push(f, n); });
