@@ -65,11 +65,13 @@ void check_load() {
     }
 }
 
-// The machine, with the card, and DOS in a folder of its own that stays empty.
+// The machine, with the card, and DOS in a folder of its own that stays empty
+// and goes away with the process.
 pc::MachineConfig machine_config() {
-    std::string t = (std::filesystem::temp_directory_path() / "player-fuzz-XXXXXX").string();
-    if (!mkdtemp(t.data())) std::abort();
-    return pc::MachineConfig{t, true, card_port};
+    static std::string folder = (std::filesystem::temp_directory_path() / "player-fuzz-XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
+    std::atexit([] { rmdir(folder.c_str()); });
+    return pc::MachineConfig{folder, true, card_port};
 }
 
 pc::Machine& machine() {
